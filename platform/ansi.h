@@ -1,0 +1,23 @@
+#pragma once
+// The system's "ANSI code page": the encoding of files without a byte-order mark and of the output.
+
+#include <string>
+#include <string_view>
+
+namespace plattform {
+
+/// True when every byte decodes to one character that encodes back to the same byte, so that
+/// text in this code page can be processed as bytes and written out unchanged.
+bool AnsiIstByteTransparent();
+/// True when the code page is UTF-8; a file saved in it then starts with a byte-order mark.
+bool AnsiIstUtf8();
+
+/// Decodes bytes of the code page; never fails.
+std::u16string AnsiDekodiere(std::string_view Bytes);
+/// Appends the code page's bytes for Text to Ziel. Gives false when a character has no
+/// byte of its own in the code page (it is then written as the code page's replacement).
+bool AnsiKodiere(std::u16string_view Text, std::string& Ziel);
+/// True when every character of Text has a byte of its own in the code page.
+bool AnsiDarstellbar(std::u16string_view Text);
+
+}  // namespace plattform

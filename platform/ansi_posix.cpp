@@ -1,0 +1,53 @@
+#include "platform/ansi.h"
+
+#include <array>
+
+namespace plattform {
+namespace {
+
+// Windows-1252 for 0x80..0x9F; the five bytes it leaves undefined stand for themselves.
+constexpr std::array<char16_t, 32> kObereSteuerzeichen = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int Byte(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (std::size_t k = 0; k < kObereSteuerzeichen.size(); ++k) {
+    if (kObereSteuerzeichen[k] == c) return static_cast<int>(0x80 + k);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool AnsiIstByteTransparent() { return true; }
+bool AnsiIstUtf8() { return false; }
+
+std::u16string AnsiDekodiere(std::string_view Bytes) {
+  std::u16string t(Bytes.size(), u'\0');
+  for (std::size_t i = 0; i < Bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(Bytes[i]);
+    t[i] = (b >= 0x80 && b < 0xA0) ? kObereSteuerzeichen[b - 0x80] : static_cast<char16_t>(b);
+  }
+  return t;
+}
+
+bool AnsiKodiere(std::u16string_view Text, std::string& Ziel) {
+  bool alle = true;
+  for (const char16_t c : Text) {
+    const int b = Byte(c);
+    if (b < 0) alle = false;
+    Ziel.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return alle;
+}
+
+bool AnsiDarstellbar(std::u16string_view Text) {
+  for (const char16_t c : Text) {
+    if (Byte(c) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace plattform

@@ -1,0 +1,197 @@
+#include "platform/dateien.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/fehler.h"
+#include "platform/unicode.h"
+
+namespace plattform {
+namespace {
+
+std::string Nativ(std::u16string_view name) { return NachUtf8(name); }
+
+EInOutError Fehler(int code) { return EInOutError(u"", code); }
+
+// The temporary file's name, kept where a signal handler may read it.
+char temporaererName[PATH_MAX + 64];
+volatile sig_atomic_t temporaerVorhanden = 0;
+constexpr int kAbbruchsignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction alteAktionen[4];
+
+void RaeumeBeiSignalAuf(int signal) {
+  if (temporaerVorhanden) ::unlink(temporaererName);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void SchuetzeTemporaereDatei(bool an) {
+  for (int i = 0; i < 4; ++i) {
+    if (an) {
+      struct sigaction aktion {};
+      aktion.sa_handler = RaeumeBeiSignalAuf;
+      ::sigemptyset(&aktion.sa_mask);
+      ::sigaction(kAbbruchsignale[i], &aktion, &alteAktionen[i]);
+    } else {
+      ::sigaction(kAbbruchsignale[i], &alteAktionen[i], nullptr);
+    }
+  }
+}
+
+// Follows a chain of symbolic links to the name of the file that would be written.
+std::string LetztesLinkziel(std::string pfad) {
+  for (int schritt = 0; schritt < 40; ++schritt) {
+    struct stat st;
+    if (::lstat(pfad.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string ziel(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(pfad.c_str(), ziel.data(), ziel.size());
+    if (n <= 0) break;
+    ziel.resize(static_cast<std::size_t>(n));
+    if (ziel.front() != '/') {
+      const auto schraeg = pfad.rfind('/');
+      if (schraeg != std::string::npos) ziel = pfad.substr(0, schraeg + 1) + ziel;
+    }
+    pfad = ziel;
+  }
+  return pfad;
+}
+
+}  // namespace
+
+std::int64_t Dateigroesse(std::u16string_view Name) {
+  struct stat st;
+  const std::string n = Nativ(Name);
+  if (n.empty() || ::stat(n.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
+  const std::string n = Nativ(Name);
+  const int fd = ::open(n.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool erfolg = false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) >= Anzahl) {
+    erfolg = ::ftruncate(fd, static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl)) == 0;
+  }
+  ::close(fd);
+  return erfolg;
+}
+
+bool LeseDatei(std::u16string_view Name, std::string& Inhalt) {
+  const std::string n = Nativ(Name);
+  const int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string daten;
+  struct stat st;
+  bool erfolg = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (erfolg) {
+    // The size is only a hint: the file may be a pipe or may grow while it is read.
+    const std::size_t erwartet = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    daten.resize(erwartet + 1);
+    std::size_t gelesen = 0;
+    for (;;) {
+      if (gelesen == daten.size()) daten.resize(daten.size() * 2 + 65536);
+      const ssize_t r = ::read(fd, daten.data() + gelesen, daten.size() - gelesen);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        erfolg = false;
+        break;
+      }
+      if (r == 0) break;
+      gelesen += static_cast<std::size_t>(r);
+    }
+    daten.resize(gelesen);
+  }
+  ::close(fd);
+  if (erfolg) Inhalt = std::move(daten);
+  return erfolg;
+}
+
+TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
+  const std::string zielPfad = LetztesLinkziel(Nativ(Name));
+  if (zielPfad.empty()) throw Fehler(ENOENT);
+
+  // The finished file takes the target's permissions, made writable for its owner, as a
+  // read-only target is replaced like any other; a new file gets the usual ones.
+  mode_t modus;
+  struct stat alt;
+  if (::stat(zielPfad.c_str(), &alt) == 0) {
+    modus = (alt.st_mode & 0777) | S_IWUSR;
+  } else {
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    modus = 0666 & ~maske;
+  }
+
+  const auto schraeg = zielPfad.rfind('/');
+  const std::string ordner = schraeg == std::string::npos ? "" : zielPfad.substr(0, schraeg + 1);
+  const std::string basis = schraeg == std::string::npos ? zielPfad : zielPfad.substr(schraeg + 1);
+  const std::string muster = ordner + "." + basis.substr(0, 64) + ".XXXXXX";
+  if (muster.size() < sizeof temporaererName) {
+    std::memcpy(temporaererName, muster.c_str(), muster.size() + 1);
+    SchuetzeTemporaereDatei(true);
+    fd_ = ::mkostemp(temporaererName, O_CLOEXEC);
+    if (fd_ >= 0) {
+      temporaerVorhanden = 1;
+      temporaer_ = true;
+      arbeitsname_ = VonUtf8MitEscape(temporaererName);
+      ::fchmod(fd_, modus);
+    } else {
+      SchuetzeTemporaereDatei(false);
+    }
+  }
+  if (!temporaer_) {
+    fd_ = ::open(zielPfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw Fehler(errno);
+    arbeitsname_ = VonUtf8MitEscape(zielPfad);
+  }
+  ziel_ = VonUtf8MitEscape(zielPfad);
+}
+
+TAusgabedatei::~TAusgabedatei() {
+  if (fd_ >= 0) ::close(fd_);
+  if (temporaer_ && !uebernommen_) {
+    ::unlink(temporaererName);
+    temporaerVorhanden = 0;
+    SchuetzeTemporaereDatei(false);
+  }
+}
+
+void TAusgabedatei::Schreibe(std::string_view Bytes) {
+  if (fd_ < 0) throw Fehler(EBADF);
+  while (!Bytes.empty()) {
+    const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC);
+    Bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TAusgabedatei::Schliesse() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  const bool gesichert = !temporaer_ || ::fsync(fd) == 0;
+  const int sicherungsfehler = errno;
+  if (::close(fd) != 0) throw Fehler(errno);
+  if (!gesichert) throw Fehler(sicherungsfehler);
+}
+
+void TAusgabedatei::Uebernimm() {
+  Schliesse();
+  if (!temporaer_ || uebernommen_) return;
+  if (::rename(temporaererName, Nativ(ziel_).c_str()) != 0) throw Fehler(errno);
+  uebernommen_ = true;
+  temporaerVorhanden = 0;
+  SchuetzeTemporaereDatei(false);
+}
+
+}  // namespace plattform

@@ -1,0 +1,21 @@
+#pragma once
+// Standard output and the console modes of the standard handles.
+
+#include <cstdint>
+#include <string_view>
+
+namespace plattform {
+
+enum class StandardKanal { Eingabe, Ausgabe };
+
+inline constexpr std::uint32_t ENABLE_PROCESSED_INPUT = 0x0001;
+inline constexpr std::uint32_t ENABLE_PROCESSED_OUTPUT = 0x0001;
+
+/// Sets and clears bits of a standard handle's console mode; false when the handle is no console.
+bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32_t Loeschen);
+
+/// Writes the text to standard output in the console's encoding, unbuffered.
+/// Gives 0, or the system's error code when the text could not be written completely.
+int SchreibeStandardausgabe(std::u16string_view Text);
+
+}  // namespace plattform

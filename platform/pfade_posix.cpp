@@ -1,0 +1,72 @@
+#include "platform/pfade.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/unicode.h"
+
+namespace plattform {
+namespace {
+
+bool Status(std::u16string_view name, struct stat& st) {
+  const std::string n = NachUtf8(name);
+  return !n.empty() && ::stat(n.c_str(), &st) == 0;
+}
+
+std::string AktuellerOrdner() {
+  std::string puffer(4096, '\0');
+  while (::getcwd(puffer.data(), puffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    puffer.resize(puffer.size() * 2);
+  }
+  puffer.resize(std::char_traits<char>::length(puffer.c_str()));
+  return puffer;
+}
+
+}  // namespace
+
+std::u16string VollerPfad(std::u16string_view Name) {
+  std::string pfad = NachUtf8(Name);
+  if (pfad.empty() || pfad.front() != '/') pfad = AktuellerOrdner() + "/" + pfad;
+  std::vector<std::string> teile;
+  std::size_t anfang = 0;
+  while (anfang <= pfad.size()) {
+    std::size_t ende = pfad.find('/', anfang);
+    if (ende == std::string::npos) ende = pfad.size();
+    const std::string teil = pfad.substr(anfang, ende - anfang);
+    if (teil == "..") {
+      if (!teile.empty()) teile.pop_back();
+    } else if (!teil.empty() && teil != ".") {
+      teile.push_back(teil);
+    }
+    anfang = ende + 1;
+  }
+  std::string ergebnis;
+  for (const std::string& teil : teile) ergebnis += "/" + teil;
+  return VonUtf8MitEscape(ergebnis.empty() ? "/" : ergebnis);
+}
+
+bool DateiExistiert(std::u16string_view Name) {
+  struct stat st;
+  return Status(Name, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
+  struct stat a, b;
+  return Status(Name1, a) && Status(Name2, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IstDateinameMitOrdner(std::u16string_view Argument) {
+  const std::size_t letzter = Argument.rfind(u'/');
+  if (letzter == std::u16string_view::npos) return false;
+  const std::u16string_view davor = Argument.substr(0, letzter);
+  if (davor.find_first_not_of(u'/') == std::u16string_view::npos) return false;
+  struct stat st;
+  return Status(davor, st) && S_ISDIR(st.st_mode);
+}
+
+}  // namespace plattform

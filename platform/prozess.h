@@ -1,0 +1,29 @@
+#pragma once
+// The process: start-up, its arguments, its program file and its end.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plattform {
+
+/// Runs once before the program body: keeps the arguments, ignores SIGPIPE, suppresses core
+/// dumps, makes an uncaught error end the process silently with a non-zero status, and fills
+/// the regional format settings from the user's locale.
+void InitialisierePlattform(int argc, char** argv);
+
+/// The whole command line as one text, where the system keeps it so (Windows); else none.
+std::optional<std::u16string> Kommandozeile();
+/// The arguments after the program's name, where the system hands them over already split.
+std::vector<std::u16string> Argumente();
+
+/// The running program's file name: the last component of its full path, extension included.
+std::u16string Programmdateiname();
+
+/// Registers a procedure that runs when the process ends normally.
+void BeiProzessende(void (*Prozedur)());
+
+/// The program body, defined by the program; its result is the exit status.
+int ProgrammHauptteil();
+
+}  // namespace plattform

@@ -1,0 +1,57 @@
+#include "platform/prozess.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "platform/region.h"
+#include "platform/unicode.h"
+
+namespace plattform {
+namespace {
+
+std::vector<std::u16string> argumente;
+std::u16string aufrufname;
+
+[[noreturn]] void EndeOhneBericht() { std::_Exit(3); }
+
+std::u16string LetzteKomponente(const std::u16string& pfad) {
+  const auto pos = pfad.find_last_of(u'/');
+  return pos == std::u16string::npos ? pfad : pfad.substr(pos + 1);
+}
+
+}  // namespace
+
+void InitialisierePlattform(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) argumente.push_back(VonUtf8MitEscape(argv[i]));
+  if (argc > 0 && argv[0] != nullptr) aufrufname = VonUtf8MitEscape(argv[0]);
+
+  // A closed pipe makes a write fail with an error instead of killing the process.
+  ::signal(SIGPIPE, SIG_IGN);
+  const rlimit keinAbbild{0, 0};
+  ::setrlimit(RLIMIT_CORE, &keinAbbild);
+  std::set_terminate(EndeOhneBericht);
+
+  LadeFormatSettings();
+}
+
+std::optional<std::u16string> Kommandozeile() { return std::nullopt; }
+
+std::vector<std::u16string> Argumente() { return argumente; }
+
+std::u16string Programmdateiname() {
+  std::string puffer(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", puffer.data(), puffer.size());
+  if (n > 0 && static_cast<std::size_t>(n) < puffer.size()) {
+    puffer.resize(static_cast<std::size_t>(n));
+    return LetzteKomponente(VonUtf8MitEscape(puffer));
+  }
+  return LetzteKomponente(aufrufname);
+}
+
+void BeiProzessende(void (*Prozedur)()) { std::atexit(Prozedur); }
+
+}  // namespace plattform

@@ -1,0 +1,95 @@
+#include "program/Ablauf.h"
+
+#include <new>
+#include <string>
+
+#include "lib/LxConst/LxConst.h"
+#include "lib/LxKonsole/LxKonsole.h"
+#include "platform/fehler.h"
+#include "platform/fehlermodus.h"
+#include "platform/piepton.h"
+#include "platform/prozess.h"
+#include "program/Laufzustand.h"
+#include "program/Parameterpruefung.h"
+#include "program/Seiten.h"
+
+namespace brldoppel {
+
+using LxKonsole::Format;
+using LxKonsole::SchreibeZeile;
+
+namespace {
+constexpr std::u16string_view kVersion = u"V1.02";
+constexpr std::u16string_view kJahre = u"2010-2019";
+}  // namespace
+
+void Initialisiere() {
+  Exitstatus = 0;
+  Indatei.clear();
+  Outdatei.clear();
+  Leerzeilen = kStandardLeerzeilen;
+  MaxBreite = -1;
+  MaxZeilen = -1;
+  SchreibeZeile();
+  LxKonsole::ZeigeKopf(kJahre, kVersion);
+  SchreibeZeile();
+}
+
+void ZeigeEinstellungen() {
+  SchreibeZeile(Format(u"Indatei: \"%s\"", {Indatei}));
+  SchreibeZeile(Format(u"Outdatei: \"%s\"", {Outdatei}));
+  SchreibeZeile(Format(u"Leerzeilen einfügen: %d", {LxKonsole::Dezimal(Leerzeilen)}));
+  SchreibeZeile();
+}
+
+void Verarbeite() {
+  ZeigeEinstellungen();
+  // The lists exist only here and go on every way out, the input first.
+  struct TAufraeumen {
+    ~TAufraeumen() {
+      InListe.reset();
+      OutListe.reset();
+    }
+  } aufraeumen;
+  InListe = std::make_unique<plattform::TStringList>();
+  OutListe = std::make_unique<TDoppelseitenListe>();
+
+  if (!LadeIndatei()) return;
+  if (ErmittleFormat()) {
+    SchreibeZeile(u"OK.");
+    VerdoppleSeiten();
+    SpeichereOutdatei();
+    return;
+  }
+  plattform::MessageBeep();
+  SchreibeZeile(u"Fehler!");
+  SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!", {Indatei}));
+}
+
+void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }
+
+void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
+  plattform::MessageBeep();
+  SchreibeZeile();
+  SchreibeZeile(std::u16string(Klasse) + u": " + std::u16string(Meldung));
+}
+
+}  // namespace brldoppel
+
+int plattform::ProgrammHauptteil() {
+  using namespace brldoppel;
+  LxConst::Initialisiere();
+  LxKonsole::Initialisiere();
+  try {
+    AlterFehlermodus = plattform::SetErrorMode(plattform::SEM_FAILCRITICALERRORS);
+    plattform::BeiProzessende(SetzeFehlermodusZurueck);
+    Initialisiere();
+    if (PruefeParameter()) Verarbeite();
+  } catch (const plattform::Exception& e) {
+    BerichteFehler(e.KlassenName(), e.Message());
+  } catch (const std::bad_alloc&) {
+    const plattform::EOutOfMemory e;
+    BerichteFehler(e.KlassenName(), e.Message());
+  }
+  return Exitstatus;
+}

@@ -1,0 +1,187 @@
+#include "program/Doppelseiten.h"
+
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/ansi.h"
+#include "platform/unicode.h"
+
+namespace brldoppel {
+namespace {
+
+// How the last line of a copy ends: the first copy like any line, the second with a form feed.
+enum class Ende { Zeile, Seite };
+
+template <class Ch>
+std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
+  if (seite.empty()) return 0;
+  if (nurCrLf) {
+    return static_cast<std::uint64_t>(std::count(seite.begin(), seite.end(), Ch('\n'))) +
+           (seite.back() != Ch('\n') ? 1 : 0);
+  }
+  std::uint64_t zeilen = 0;
+  plattform::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
+  return zeilen;
+}
+
+// Writes one copy of a page: its lines, then empty lines up to maxZeilen.
+template <class Ch, class Senke>
+void SchreibeKopie(std::basic_string_view<Ch> seite, bool nurCrLf, std::uint64_t maxZeilen,
+                   Ende letztes, Senke& senke) {
+  const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf);
+  const std::uint64_t auffuellen = maxZeilen > zeilen ? maxZeilen - zeilen : 0;
+  const auto zeilenende = [&](bool letzte) {
+    if (letzte && letztes == Ende::Seite) {
+      senke.Seitenende();
+    } else {
+      senke.Zeilenenden(1);
+    }
+  };
+  if (zeilen > 0) {
+    if (nurCrLf) {
+      // The page's own CR LF already separate its lines: copy it as one block.
+      const bool endetMitZeilenende = seite.back() == Ch('\n');
+      senke.Text(seite.substr(0, seite.size() - (endetMitZeilenende ? 2 : 0)));
+      zeilenende(auffuellen == 0);
+    } else {
+      std::uint64_t k = 0;
+      plattform::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
+        senke.Text(zeile);
+        zeilenende(++k == zeilen && auffuellen == 0);
+      });
+    }
+  }
+  if (auffuellen > 0) {
+    senke.Zeilenenden(auffuellen - 1);
+    zeilenende(true);
+  }
+}
+
+class TTextSenke {
+ public:
+  explicit TTextSenke(std::u16string& ziel) : ziel_(ziel) {}
+  void Text(std::string_view ansi) { ziel_ += plattform::AnsiDekodiere(ansi); }
+  void Text(std::u16string_view text) { ziel_ += text; }
+  void Zeilenenden(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) ziel_ += u"\r\n";
+  }
+  void Seitenende() { ziel_ += u'\f'; }
+
+ private:
+  std::u16string& ziel_;
+};
+
+// Collects the output bytes in large blocks for the file.
+class TDateiSenke {
+ public:
+  enum class Kodierung { Roh, Ansi, Utf8 };
+
+  TDateiSenke(plattform::TAusgabedatei& datei, Kodierung kodierung)
+      : datei_(datei), kodierung_(kodierung) {
+    puffer_.reserve(kBlock + 4096);
+  }
+  void Text(std::string_view ansi) {
+    // Bytes of a byte-transparent ANSI code page are written as they were read.
+    if (ansi.size() >= kBlock) {
+      Leere();
+      datei_.Schreibe(ansi);
+      return;
+    }
+    puffer_.append(ansi);
+    if (puffer_.size() >= kBlock) Leere();
+  }
+  void Text(std::u16string_view text) {
+    if (kodierung_ == Kodierung::Utf8) {
+      plattform::HaengeUtf8An(text, puffer_);
+    } else {
+      plattform::AnsiKodiere(text, puffer_);
+    }
+    if (puffer_.size() >= kBlock) Leere();
+  }
+  void Zeilenenden(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) {
+      puffer_ += "\r\n";
+      if (puffer_.size() >= kBlock) Leere();
+    }
+  }
+  void Seitenende() { puffer_ += '\f'; }
+  void Leere() {
+    datei_.Schreibe(puffer_);
+    puffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  plattform::TAusgabedatei& datei_;
+  Kodierung kodierung_;
+  std::string puffer_;
+};
+
+}  // namespace
+
+void TDoppelseitenListe::Beginne(std::shared_ptr<const plattform::TTextpuffer> Puffer,
+                                 bool NurCrLf, std::int32_t MaxZeilen, std::int32_t Leerzeilen) {
+  Clear();
+  puffer_ = std::move(Puffer);
+  nurCrLf_ = NurCrLf;
+  maxZeilen_ = static_cast<std::uint64_t>(std::max<std::int32_t>(MaxZeilen, 1));
+  leerzeilen_ = static_cast<std::uint64_t>(std::max<std::int32_t>(Leerzeilen, 0));
+}
+
+void TDoppelseitenListe::Clear() {
+  puffer_.reset();
+  seiten_.clear();
+  seiten_.shrink_to_fit();
+}
+
+std::uint64_t TDoppelseitenListe::Count() const {
+  const std::uint64_t k = seiten_.size();
+  return k == 0 ? 0 : k * (2 * maxZeilen_ + leerzeilen_) - (k - 1);
+}
+
+template <class Senke>
+void TDoppelseitenListe::Erzeuge(Senke& senke) const {
+  if (seiten_.empty()) return;
+  const auto erzeuge = [&](auto text) {
+    for (const TSeite& s : seiten_) {
+      const auto seite = text.substr(s.Anfang, s.Ende - s.Anfang);
+      SchreibeKopie(seite, nurCrLf_, maxZeilen_, Ende::Zeile, senke);
+      senke.Zeilenenden(leerzeilen_);
+      SchreibeKopie(seite, nurCrLf_, maxZeilen_, Ende::Seite, senke);
+    }
+  };
+  if (puffer_->breit) {
+    erzeuge(std::u16string_view(puffer_->utf16));
+  } else {
+    erzeuge(std::string_view(puffer_->schmal));
+  }
+  senke.Zeilenenden(1);
+}
+
+std::u16string TDoppelseitenListe::Text() const {
+  std::u16string text;
+  TTextSenke senke(text);
+  Erzeuge(senke);
+  return text;
+}
+
+void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei) const {
+  using Kodierung = TDateiSenke::Kodierung;
+  Kodierung kodierung = Kodierung::Roh;
+  if (plattform::AnsiIstUtf8()) {
+    kodierung = Kodierung::Utf8;
+  } else if (puffer_ && puffer_->breit) {
+    const std::u16string_view text(puffer_->utf16);
+    const bool darstellbar = std::all_of(seiten_.begin(), seiten_.end(), [&](const TSeite& s) {
+      return plattform::AnsiDarstellbar(text.substr(s.Anfang, s.Ende - s.Anfang));
+    });
+    kodierung = darstellbar ? Kodierung::Ansi : Kodierung::Utf8;
+  }
+  TDateiSenke senke(Datei, kodierung);
+  if (kodierung == Kodierung::Utf8) senke.Text(std::string_view("\xEF\xBB\xBF"));
+  Erzeuge(senke);
+  senke.Leere();
+}
+
+}  // namespace brldoppel

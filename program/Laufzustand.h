@@ -1,0 +1,26 @@
+#pragma once
+// The run state: what one run of the program knows, from start to exit.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/stringlist.h"
+#include "program/Doppelseiten.h"
+
+namespace brldoppel {
+
+/// Empty lines between the two copies of a page, unless "/L" says otherwise.
+inline constexpr std::int32_t kStandardLeerzeilen = 2;
+
+extern std::u16string Indatei;   // the input file name as typed
+extern std::u16string Outdatei;  // the output file name as typed
+extern std::int32_t Leerzeilen;  // 0 or less inserts none
+extern std::int32_t MaxZeilen;   // page length in lines; -1 until known
+extern std::int32_t MaxBreite;   // widest line in characters; -1 until known
+extern std::unique_ptr<plattform::TStringList> InListe;    // exists only during Verarbeite
+extern std::unique_ptr<TDoppelseitenListe> OutListe;       // exists only during Verarbeite
+extern std::uint32_t AlterFehlermodus;
+extern int Exitstatus;
+
+}  // namespace brldoppel

@@ -1,0 +1,24 @@
+#pragma once
+// Reading and checking the command line, and the help screen.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace brldoppel {
+
+/// Reads the command line into Leerzeilen, Indatei and Outdatei and tests the input file.
+/// False when the run must not go on; the reason has then been printed.
+bool PruefeParameter();
+
+/// Prints the help screen, after the default beep when MitPiepton.
+void ZeigeHilfe(bool MitPiepton);
+
+/// The blank-line count of a parameter that begins with "/L".
+std::int32_t LeerzeilenAusParameter(std::u16string_view Parameter);
+
+/// The integer that Text denotes: leading blanks, an optional sign, then decimal digits or
+/// "$", "x", "X", "0x", "0X" and hexadecimal digits, and nothing after them.
+std::optional<std::int32_t> AlsGanzzahl(std::u16string_view Text);
+
+}  // namespace brldoppel

@@ -1,0 +1,194 @@
+#include "program/Seiten.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "lib/LxFiles/LxFiles.h"
+#include "lib/LxKonsole/LxKonsole.h"
+#include "platform/ansi.h"
+#include "platform/dateien.h"
+#include "platform/fehler.h"
+#include "platform/piepton.h"
+#include "program/Laufzustand.h"
+
+namespace brldoppel {
+
+using LxKonsole::Format;
+using LxKonsole::Schreibe;
+using LxKonsole::SchreibeZeile;
+
+namespace {
+
+constexpr std::uint64_t kKeinFund = std::numeric_limits<std::uint64_t>::max();
+
+std::size_t FindeFormularvorschub(std::string_view t) {
+  const void* f = std::memchr(t.data(), '\f', t.size());
+  return f ? static_cast<const char*>(f) - t.data() : std::string_view::npos;
+}
+
+std::size_t FindeFormularvorschub(std::u16string_view t) { return t.find(u'\f'); }
+
+std::int32_t Begrenzt(std::int64_t wert) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(wert, std::numeric_limits<std::int32_t>::max()));
+}
+
+// The page processing works on views into the loaded text; a list that was changed line by
+// line is first laid out anew in one buffer.
+void StelleInListeImPufferSicher() {
+  if (!InListe->ImPuffer()) InListe->SetText(InListe->Text());
+}
+
+}  // namespace
+
+bool LadeIndatei() {
+  Schreibe(Format(u"Lade Indatei \"%s\"...", {Indatei}));
+  bool geladen;
+  try {
+    InListe->LoadFromFile(Indatei);
+    geladen = true;
+  } catch (...) {
+    geladen = false;
+  }
+  if (geladen) {
+    SchreibeZeile(u"OK.");
+    return true;
+  }
+  plattform::MessageBeep();
+  SchreibeZeile(u"Fehler!");
+  SchreibeZeile(Format(u"Die Indatei \"%s\" konnte nicht geladen werden!", {Indatei}));
+  return false;
+}
+
+bool ErmittleFormat() {
+  MaxBreite = -1;
+  MaxZeilen = -1;
+  std::int64_t breite = -1;
+  std::int64_t zeilen = -1;
+  std::int64_t z = 0;
+  Schreibe(u"Ermittle Format...");
+  const std::size_t anzahl = InListe->Count();
+  for (std::size_t j = 0; j < anzahl; ++j) {
+    ++z;
+    const bool weiter = plattform::MitZeile(InListe->Zeile(j), [&](auto zeile) {
+      const std::size_t p = FindeFormularvorschub(zeile);
+      const auto laenge = static_cast<std::int64_t>(zeile.size());
+      if (p == decltype(zeile)::npos) {
+        breite = std::max(breite, laenge);
+        return true;
+      }
+      zeilen = std::max(zeilen, z);
+      breite = std::max(breite, static_cast<std::int64_t>(p));
+      z = 1;  // the line also opens the next page
+      const std::int64_t rest = laenge - static_cast<std::int64_t>(p) - 1;
+      if (rest == 0 && j + 1 == anzahl) {
+        z = 0;  // a form feed that ends the last line opens no further page
+        return false;
+      }
+      breite = std::max(breite, rest);
+      return true;
+    });
+    if (!weiter) break;
+  }
+  zeilen = std::max(zeilen, z);
+  MaxBreite = Begrenzt(breite);
+  MaxZeilen = Begrenzt(zeilen);
+  return MaxBreite > -1 && MaxZeilen > -1;
+}
+
+TSeite HoleSeitenbereich() {
+  plattform::TStringList& liste = *InListe;
+  if (liste.Count() == 0) return {};
+  StelleInListeImPufferSicher();
+  const auto puffer = liste.Puffer();
+  const std::uint64_t anfang = liste.Anfang(0);
+  const std::uint64_t ende = liste.Anfang(liste.Count() - 1) + liste.Laenge(liste.Count() - 1);
+  const std::uint64_t ff = [&]() -> std::uint64_t {
+    const auto finde = [&](auto text) -> std::uint64_t {
+      const std::size_t p = FindeFormularvorschub(text.substr(anfang, ende - anfang));
+      return p == decltype(text)::npos ? kKeinFund : anfang + p;
+    };
+    return puffer->breit ? finde(std::u16string_view(puffer->utf16))
+                         : finde(std::string_view(puffer->schmal));
+  }();
+  if (ff == kKeinFund) {
+    liste.Clear();
+    return {anfang, ende};
+  }
+  std::size_t j = 0;
+  while (liste.Anfang(j) + liste.Laenge(j) <= ff) ++j;
+  liste.LoescheVorn(j);
+  liste.KuerzeZeileVorn(0, ff - liste.Anfang(0) + 1);
+  // A form feed followed only by the end of the input leaves no further page.
+  if (liste.Count() == 1 && liste.Laenge(0) == 0) liste.Clear();
+  return {anfang, ff};
+}
+
+void HoleSeite(std::u16string& Seite) {
+  Seite.clear();
+  if (InListe->Count() == 0) return;
+  StelleInListeImPufferSicher();
+  const auto puffer = InListe->Puffer();
+  const TSeite seite = HoleSeitenbereich();
+  const auto sammle = [&](auto text) {
+    const auto stueck = text.substr(seite.Anfang, seite.Ende - seite.Anfang);
+    bool erste = true;
+    const bool endetMitZeilenende = plattform::FuerJedeZeile(stueck, [&](auto zeile) {
+      if (!erste) Seite += u"\r\n";
+      erste = false;
+      if constexpr (std::is_same_v<decltype(zeile), std::string_view>) {
+        Seite += plattform::AnsiDekodiere(zeile);
+      } else {
+        Seite += zeile;
+      }
+    });
+    if (endetMitZeilenende) Seite += u"\r\n";
+  };
+  if (puffer->breit) {
+    sammle(std::u16string_view(puffer->utf16));
+  } else {
+    sammle(std::string_view(puffer->schmal));
+  }
+}
+
+void VerdoppleSeiten() {
+  Schreibe(u"Verdopple Seiten...");
+  OutListe->Clear();
+  if (InListe->Count() > 0) {
+    StelleInListeImPufferSicher();
+    OutListe->Beginne(InListe->Puffer(), InListe->NurCrLf(), MaxZeilen, Leerzeilen);
+    // An empty page is doubled too, unless it is the last one.
+    TSeite seite = HoleSeitenbereich();
+    while (seite.HatZeilen() || InListe->Count() > 0) {
+      OutListe->Add(seite);
+      seite = HoleSeitenbereich();
+    }
+  }
+  SchreibeZeile(u"OK.");
+}
+
+bool SpeichereOutdatei() {
+  Schreibe(Format(u"Speichere Outdatei \"%s\"...", {Outdatei}));
+  bool gespeichert;
+  try {
+    plattform::TAusgabedatei datei(Outdatei);
+    OutListe->SaveToFile(datei);
+    datei.Schliesse();
+    if (!LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) throw plattform::EInOutError(u"");
+    datei.Uebernimm();
+    gespeichert = true;
+  } catch (...) {
+    gespeichert = false;
+  }
+  if (gespeichert) {
+    SchreibeZeile(u"OK.");
+    return true;
+  }
+  plattform::MessageBeep();
+  SchreibeZeile(u"Fehler!");
+  SchreibeZeile(Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!", {Outdatei}));
+  return false;
+}
+
+}  // namespace brldoppel
