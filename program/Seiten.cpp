@@ -113,8 +113,18 @@ TSeite HoleSeitenbereich() {
                          : finde(std::string_view(puffer->schmal));
   }();
   if (ff == kKeinFund) {
+    // The page runs to the end of the list: its last line end belongs to it, so that a last
+    // line that is empty still counts.
+    const auto mitZeilenende = [&](auto text) -> std::uint64_t {
+      if (ende < text.size() && text[ende] == '\r') {
+        return ende + ((ende + 1 < text.size() && text[ende + 1] == '\n') ? 2 : 1);
+      }
+      return ende + (ende < text.size() && text[ende] == '\n' ? 1 : 0);
+    };
+    const std::uint64_t seitenende = puffer->breit ? mitZeilenende(std::u16string_view(puffer->utf16))
+                                                   : mitZeilenende(std::string_view(puffer->schmal));
     liste.Clear();
-    return {anfang, ende};
+    return {anfang, seitenende};
   }
   std::size_t j = 0;
   while (liste.Anfang(j) + liste.Laenge(j) <= ff) ++j;
@@ -143,7 +153,10 @@ void HoleSeite(std::u16string& Seite) {
         Seite += zeile;
       }
     });
-    if (endetMitZeilenende) Seite += u"\r\n";
+    // A page that ends at a form feed keeps its text as it stands before it; the last page
+    // of the list has a line end after every line.
+    const bool amFormularvorschub = seite.Ende < text.size() && text[seite.Ende] == '\f';
+    if (endetMitZeilenende || (!amFormularvorschub && !stueck.empty())) Seite += u"\r\n";
   };
   if (puffer->breit) {
     sammle(std::u16string_view(puffer->utf16));

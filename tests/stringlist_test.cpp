@@ -1,2 +1,136 @@
+#include "platform/stringlist.h"
+
 #include <gtest/gtest.h>
-TEST(X,Y){}
+
+#include <vector>
+
+#include "platform/fehler.h"
+#include "tests/Hilfen.h"
+
+using plattform::TStringList;
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::u16string> Zeilen(const TStringList& liste) {
+  std::vector<std::u16string> z;
+  for (std::size_t i = 0; i < liste.Count(); ++i) z.push_back(liste.Get(i));
+  return z;
+}
+
+using Z = std::vector<std::u16string>;
+
+TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
+  const struct {
+    std::u16string text;
+    Z zeilen;
+  } faelle[] = {
+      {u"", {}},
+      {u"\r\n", {u""}},
+      {u"A\r\nB\r\nC\r\n", {u"A", u"B", u"C"}},
+      {u"A\r\nB", {u"A", u"B"}},
+      {u"A\r\n\r\n", {u"A", u""}},
+      {u"A\n\rB", {u"A", u"", u"B"}},
+      {u"A\r\r\nB", {u"A", u"", u"B"}},
+      {u"A\rB\nC", {u"A", u"B", u"C"}},
+      {u"A\r\nB\fC\r\nD\r\n", {u"A", u"B\fC", u"D"}},
+      // NUL is an ordinary character: nothing after it is lost.
+      {std::u16string(u"A\0B\r\nC", 6), {std::u16string(u"A\0B", 3), u"C"}},
+  };
+  for (const auto& f : faelle) {
+    TStringList liste;
+    liste.SetText(f.text);
+    EXPECT_EQ(Zeilen(liste), f.zeilen);
+  }
+}
+
+TEST(StringList, TextEndsEveryLineWithCrLf) {
+  TStringList liste;
+  EXPECT_EQ(liste.Text(), u"");
+  liste.Add(u"");
+  EXPECT_EQ(liste.Text(), u"\r\n");
+  liste.SetText(u"A\nB\rC");
+  EXPECT_EQ(liste.Text(), u"A\r\nB\r\nC\r\n");
+}
+
+TEST(StringList, PutAddDeleteAndClear) {
+  TStringList liste;
+  liste.SetText(u"A\r\nB\r\nC");
+  liste.Put(1, u"B\f");
+  liste.Add(u"D");
+  liste.Delete(0);
+  EXPECT_EQ(Zeilen(liste), (Z{u"B\f", u"C", u"D"}));
+  EXPECT_FALSE(liste.ImPuffer());
+  liste.Clear();
+  EXPECT_EQ(liste.Count(), 0u);
+  EXPECT_EQ(liste.Text(), u"");
+}
+
+TEST(StringList, LoadsByByteOrderMark) {
+  testhilfen::TTempOrdner ordner;
+  const struct {
+    std::string bytes;
+    Z zeilen;
+  } faelle[] = {
+      {"A\r\nB\r\n", {u"A", u"B"}},
+      {"\xEF\xBB\xBF" "A\r\nB", {u"A", u"B"}},
+      {"\xFF\xFE" "A\0\r\0\n\0"s, {u"A"}},
+      {"\xFE\xFF" "\0A\0\r\0\n\0B"s, {u"A", u"B"}},
+      {"\xEF\xBB\xBF" "\xE2\xA0\x81\xE2\xA0\x83", {u"\u2801\u2803"}},
+      {"\xEF\xBB\xBF", {}},
+      // Without a mark the bytes are Windows-1252, every one of them a character.
+      {"\x80\x81\xE4\x9F", {u"\u20AC\u0081\u00E4\u0178"}},
+      {std::string("A\0B\r\nC", 6), {std::u16string(u"A\0B", 3), u"C"}},
+  };
+  for (const auto& f : faelle) {
+    TStringList liste;
+    liste.LoadFromFile(ordner.Schreibe("ein.brl", f.bytes));
+    EXPECT_EQ(Zeilen(liste), f.zeilen) << f.bytes;
+  }
+}
+
+TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
+  testhilfen::TTempOrdner ordner;
+  const std::string faelle[] = {
+      "\xEF\xBB\xBF\xFF",            // not UTF-8
+      "\xEF\xBB\xBF\xC0\x80",        // overlong
+      "\xEF\xBB\xBF\xED\xA0\x80",    // encoded surrogate
+      "\xFF\xFE" "A",                // odd number of bytes
+      "\xFF\xFE\x00\xD8" "A\0"s,      // high surrogate without its pair
+      "\xFE\xFF\xDC\x00"s,            // low surrogate alone
+  };
+  for (const std::string& bytes : faelle) {
+    TStringList liste;
+    liste.SetText(u"alt");
+    EXPECT_THROW(liste.LoadFromFile(ordner.Schreibe("ein.brl", bytes)), plattform::EEncodingError);
+    EXPECT_EQ(Zeilen(liste), Z{u"alt"});
+  }
+  TStringList liste;
+  EXPECT_THROW(liste.LoadFromFile(ordner.Name("fehlt.brl")), plattform::EInOutError);
+  EXPECT_THROW(liste.LoadFromFile(ordner.Name("")), plattform::EInOutError);
+}
+
+TEST(StringList, SavesInAnsiOrElseUtf8WithMark) {
+  testhilfen::TTempOrdner ordner;
+  TStringList liste;
+  liste.SetText(u"\u00E4\u20AC");
+  liste.SaveToFile(ordner.Name("ansi.brl"));
+  EXPECT_EQ(ordner.Lies("ansi.brl"), "\xE4\x80\r\n");
+  liste.SetText(u"\u2801");
+  liste.SaveToFile(ordner.Name("utf8.brl"));
+  EXPECT_EQ(ordner.Lies("utf8.brl"), "\xEF\xBB\xBF\xE2\xA0\x81\r\n");
+}
+
+TEST(StringList, TakingLinesOffTheFrontKeepsViews) {
+  TStringList liste;
+  liste.SetText(u"AB\r\nC\fD\r\nE");
+  liste.LoescheVorn(1);
+  liste.KuerzeZeileVorn(0, 2);
+  EXPECT_EQ(Zeilen(liste), (Z{u"D", u"E"}));
+  EXPECT_TRUE(liste.ImPuffer());
+  EXPECT_EQ(liste.Anfang(0), 6u);
+  liste.LoescheVorn(2);
+  EXPECT_EQ(liste.Count(), 0u);
+}
+
+}  // namespace

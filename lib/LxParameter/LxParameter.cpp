@@ -54,30 +54,36 @@ TArgumente ProzessArgumente() {
   return plattform::Argumente();
 }
 
-std::u16string HoleParameterText(std::u16string_view Text) {
-  if (!Text.empty()) return std::u16string(Text);
-  const TArgumente argumente = ProzessArgumente();
+std::u16string VerbindeArgumente(const TArgumente& Argumente) {
   std::u16string ergebnis;
-  for (std::size_t i = 0; i < argumente.size(); ++i) {
-    const std::u16string argument = Trimme(argumente[i]);
+  for (std::size_t i = 0; i < Argumente.size(); ++i) {
+    const std::u16string argument = Trimme(Argumente[i]);
     if (argument.empty()) continue;
     ergebnis += argument;
-    if (i + 1 < argumente.size()) ergebnis += u'|';
+    if (i + 1 < Argumente.size()) ergebnis += u'|';
   }
   return ergebnis;
 }
 
-TArgumente HoleParameterListe(std::u16string_view Text) {
-  const std::u16string text = Text.empty() ? HoleParameterText(u"") : std::u16string(Text);
+TArgumente TeileAuf(std::u16string_view Text) {
   TArgumente felder;
   std::size_t anfang = 0;
-  while (anfang <= text.size()) {
-    std::size_t ende = text.find(u'|', anfang);
-    if (ende == std::u16string::npos) ende = text.size();
-    if (ende > anfang) felder.push_back(text.substr(anfang, ende - anfang));
+  while (anfang <= Text.size()) {
+    std::size_t ende = Text.find(u'|', anfang);
+    if (ende == std::u16string_view::npos) ende = Text.size();
+    if (ende > anfang) felder.emplace_back(Text.substr(anfang, ende - anfang));
     anfang = ende + 1;
   }
   return felder;
+}
+
+std::u16string HoleParameterText(std::u16string_view Text) {
+  if (!Text.empty()) return std::u16string(Text);
+  return VerbindeArgumente(ProzessArgumente());
+}
+
+TArgumente HoleParameterListe(std::u16string_view Text) {
+  return TeileAuf(Text.empty() ? HoleParameterText(u"") : std::u16string(Text));
 }
 
 TParamClass::TParamClass(TArgumente Parameters, LxConst::TCharSet Parameterzeichen,

@@ -22,6 +22,13 @@ TArgumente ZerlegeKommandozeile(std::u16string_view Zeile);
 /// The process's arguments, without the program's name.
 TArgumente ProzessArgumente();
 
+/// The arguments, trimmed, the blank ones left out, joined with "|"; when the last ones are
+/// blank, the text ends in a "|".
+std::u16string VerbindeArgumente(const TArgumente& Argumente);
+
+/// The non-empty fields of Text between its "|".
+TArgumente TeileAuf(std::u16string_view Text);
+
 /// Text itself when it is not empty; otherwise the process's arguments, trimmed, the blank
 /// ones left out, joined with "|".
 std::u16string HoleParameterText(std::u16string_view Text);

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the unit tests: temporary folders and files, captured standard output.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testhilfen {
+
+/// A fresh folder that is removed with the object.
+class TTempOrdner {
+ public:
+  TTempOrdner();
+  ~TTempOrdner();
+  const std::filesystem::path& Pfad() const { return pfad_; }
+  /// The full name of a file in the folder, as the tool takes names.
+  std::u16string Name(std::string_view datei) const;
+  /// Writes bytes to a file in the folder and gives its name.
+  std::u16string Schreibe(std::string_view datei, std::string_view bytes) const;
+  std::string Lies(std::string_view datei) const;
+
+ private:
+  std::filesystem::path pfad_;
+};
+
+/// Standard output redirected into a file while the object lives.
+class TAusgabeMitschnitt {
+ public:
+  TAusgabeMitschnitt();
+  ~TAusgabeMitschnitt();
+  /// The bytes written so far.
+  std::string Text() const;
+
+ private:
+  TTempOrdner ordner_;
+  int alt_ = -1;
+};
+
+}  // namespace testhilfen

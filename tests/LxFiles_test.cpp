@@ -1,0 +1,57 @@
+#include "lib/LxFiles/LxFiles.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/Hilfen.h"
+
+namespace {
+
+TEST(LxFiles, DateiGroesseGivesTheSizeOrMinusOne) {
+  testhilfen::TTempOrdner ordner;
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Name("fehlt")), -1);
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Name("fehlt/x")), -1);
+  EXPECT_EQ(LxFiles::DateiGroesse(u""), -1);
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Schreibe("leer", "")), 0);
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Schreibe("eins", "x")), 1);
+  EXPECT_GE(LxFiles::DateiGroesse(ordner.Name("")), 0);  // a folder has a size too
+}
+
+TEST(LxFiles, DateiGroesseIsExactBeyondFourGiB) {
+  testhilfen::TTempOrdner ordner;
+  const std::int64_t groesse = (std::int64_t{5} << 30) + 3;
+  std::error_code fehler;
+  std::filesystem::resize_file(ordner.Schreibe("gross", ""), static_cast<std::uintmax_t>(groesse), fehler);
+  if (fehler) GTEST_SKIP() << "no sparse files here";
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Name("gross")), groesse);
+  EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Name("gross")));
+  EXPECT_EQ(LxFiles::DateiGroesse(ordner.Name("gross")), groesse - 2);
+}
+
+TEST(LxFiles, SchneideDateiendeAbRemovesTheLastTwoBytes) {
+  testhilfen::TTempOrdner ordner;
+  EXPECT_FALSE(LxFiles::SchneideDateiendeAb(ordner.Name("fehlt")));
+  EXPECT_FALSE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("eins", "x")));
+  EXPECT_EQ(ordner.Lies("eins"), "x");
+  EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("zwei", "\r\n")));
+  EXPECT_EQ(ordner.Lies("zwei"), "");
+  const std::string worked = "A\r\nB\r\nC\r\n\r\n\r\nA\r\nB\r\nC\f\r\n";
+  ASSERT_EQ(worked.size(), 23u);
+  EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("23", worked)));
+  EXPECT_EQ(ordner.Lies("23"), worked.substr(0, 21));
+}
+
+TEST(LxFiles, SchneideDateiendeAbFailsOnAFileItCannotWrite) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  testhilfen::TTempOrdner ordner;
+  const std::u16string name = ordner.Schreibe("fest", "abc");
+  std::filesystem::permissions(ordner.Pfad() / "fest", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(LxFiles::SchneideDateiendeAb(name));
+  EXPECT_EQ(ordner.Lies("fest"), "abc");
+}
+
+}  // namespace

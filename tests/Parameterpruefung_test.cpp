@@ -1,0 +1,35 @@
+#include "program/Parameterpruefung.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Parameterpruefung, LeerzeilenFromTheLParameter) {
+  const struct {
+    std::u16string parameter;
+    std::int32_t leerzeilen;
+  } faelle[] = {
+      {u"/L", 2},      {u"/L:5", 5},   {u"/L5", 5},    {u"/L:05", 5},  {u"/L:99", 99},
+      {u"/L:100", 10}, {u"/L123", 12}, {u"/L:-5", -5}, {u"/L-5", -5},  {u"/L:-9", -9},
+      {u"/L:+7", 7},   {u"/L:0", 0},   {u"/L:-0", 0},  {u"/L:$F", 15}, {u"/L:xf", 15},
+      {u"/L:X1", 1},   {u"/L:5A", 2},  {u"/L:A", 2},   {u"/L:0x", 2},  {u"/L:-", 2},
+      {u"/L::5", 2},   {u"/Lang", 2},  {u"/Liste", 2}, {u"/L: 5", 5},  {u"/L:  5", 2},
+      {u"/Lx", 2},     {u"/L:5 ", 2},
+  };
+  for (const auto& f : faelle) {
+    EXPECT_EQ(brldoppel::LeerzeilenAusParameter(f.parameter), f.leerzeilen)
+        << std::string(f.parameter.begin(), f.parameter.end());
+  }
+}
+
+TEST(Parameterpruefung, IntegerRules) {
+  EXPECT_EQ(brldoppel::AlsGanzzahl(u"   12"), 12);
+  EXPECT_EQ(brldoppel::AlsGanzzahl(u"-0X1f"), -31);
+  EXPECT_EQ(brldoppel::AlsGanzzahl(u"2147483647"), 2147483647);
+  EXPECT_EQ(brldoppel::AlsGanzzahl(u"2147483648"), std::nullopt);
+  for (const char16_t* ungueltig : {u"", u" ", u"+", u"$", u"0x", u"1 ", u"1.0", u"--1", u"x-1"}) {
+    EXPECT_EQ(brldoppel::AlsGanzzahl(ungueltig), std::nullopt);
+  }
+}
+
+}  // namespace
