@@ -1,1 +1,190 @@
-import sys; sys.exit(0)
+#!/usr/bin/env python3
+"""End-to-end tables: run the real binary on real files and compare bytes.
+
+Each case runs in a fresh folder. Under a pseudo-terminal (POSIX) the console text and the
+beeps (BEL bytes written to the terminal) arrive in one stream in their order; with standard
+output on a pipe, the same text must arrive without any BEL.
+"""
+
+import argparse
+import fcntl
+import os
+import pty
+import resource
+import select
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import termios
+import tty
+
+import cases
+
+
+def read_all(fd):
+    data = b""
+    while True:
+        try:
+            ready, _, _ = select.select([fd], [], [], 10)
+            if not ready:
+                break
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def child_setup(case, with_tty):
+    def setup():
+        os.setsid()
+        if with_tty is not None:
+            fcntl.ioctl(with_tty, termios.TIOCSCTTY, 0)
+        for name, value in case.limits.items():
+            if name == "fsize":
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (value, value))
+            elif name == "as":
+                resource.setrlimit(resource.RLIMIT_AS, (value, value))
+        if case.as_nobody and os.geteuid() == 0:
+            os.setgid(65534)
+            os.setuid(65534)
+    return setup
+
+
+def run(config, case, folder, mode):
+    """Runs the binary; gives (console bytes, exit status)."""
+    command = config.prefix + [config.binary] + case.args
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    if mode == "pty":
+        master, slave = pty.openpty()
+        tty.setraw(slave)
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=slave, stdout=slave,
+                                stderr=subprocess.PIPE,
+                                preexec_fn=child_setup(case, slave), pass_fds=(slave,))
+        os.close(slave)
+        console = read_all(master)
+        os.close(master)
+        err = proc.stderr.read()
+        status = proc.wait()
+    elif case.stdout:
+        # Standard output that cannot be written: a full device, a closed pipe, or none at all.
+        setup = child_setup(case, None)
+        if case.stdout == "full":
+            target = os.open("/dev/full", os.O_WRONLY)
+        elif case.stdout == "broken pipe":
+            reader, target = os.pipe()
+            os.close(reader)
+        else:
+            base = setup
+            target = None
+
+            def setup():
+                base()
+                os.close(1)
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=target, stderr=subprocess.PIPE, preexec_fn=setup)
+        if target is not None:
+            os.close(target)
+        console = b""
+        err = proc.communicate(timeout=120)[1]
+        status = proc.returncode
+    else:
+        setup = child_setup(case, None) if os.name == "posix" else None
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=setup)
+        console, err = proc.communicate(timeout=120)
+        status = proc.returncode
+    return console, err, status
+
+
+def snapshot(folder):
+    files = {}
+    for root, dirs, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, folder)
+            if os.path.islink(path) and not os.path.exists(path):
+                continue
+            with open(path, "rb") as f:
+                files[rel] = f.read()
+    return files
+
+
+def check(config, case):
+    failures = []
+    modes = ["pty", "pipe"] if config.pty and not case.stdout else ["pipe"]
+    for mode in modes:
+        folder = tempfile.mkdtemp(prefix="brldoppel-e2e-")
+        os.chmod(folder, 0o777)
+        try:
+            before = case.prepare(folder)
+            console, err, status = run(config, case, folder, mode)
+            expected = case.console(config.program)
+            if mode == "pipe":
+                expected = expected.replace("\a", "")
+            expected_bytes = expected.encode(config.encoding, errors="replace")
+            if status != case.status:
+                failures.append(f"{mode}: exit status {status}, expected {case.status}")
+            if case.console_checked and console != expected_bytes:
+                failures.append(f"{mode}: console\n  got      {console!r}\n  expected {expected_bytes!r}")
+            if err:
+                failures.append(f"{mode}: standard error {err!r}")
+            after = snapshot(folder)
+            want = dict(before)
+            want.update(case.files_after)
+            want = {k: v for k, v in want.items() if v is not None}
+            if after != want:
+                diff = {k: (after.get(k), want.get(k)) for k in set(after) | set(want)
+                        if after.get(k) != want.get(k)}
+                failures.append(f"{mode}: files differ (got, expected): {diff!r}"[:2000])
+        finally:
+            subprocess.run(["chmod", "-R", "u+rwx", folder], check=False)
+            shutil.rmtree(folder, ignore_errors=True)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--encoding", default="utf-8", help="encoding of the console text")
+    parser.add_argument("--prefix", default="", help="command that runs the binary, such as wine")
+    parser.add_argument("--platform", default="posix", choices=["posix", "windows"])
+    parser.add_argument("--no-address-limit", action="store_true",
+                        help="skip cases that limit the address space (sanitizer builds)")
+    parser.add_argument("-k", default="", help="run only cases whose name holds this text")
+    config = parser.parse_args()
+    config.binary = os.path.abspath(config.binary)
+    config.prefix = config.prefix.split() if config.prefix else []
+    config.pty = config.platform == "posix"
+    config.program = os.path.basename(config.binary)
+
+    passed = failed = skipped = 0
+    for case in cases.all_cases(config):
+        if config.k and config.k not in case.name:
+            continue
+        reason = case.skip_reason(config)
+        if reason:
+            skipped += 1
+            print(f"SKIP {case.name}: {reason}")
+            continue
+        failures = check(config, case)
+        if failures:
+            failed += 1
+            print(f"FAIL {case.name}")
+            for f in failures:
+                print("   ", f)
+        else:
+            passed += 1
+            print(f"ok   {case.name}")
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

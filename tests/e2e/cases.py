@@ -1,0 +1,289 @@
+"""The end-to-end cases: arguments, files before, console text and files after, byte for byte.
+
+In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name.
+"""
+
+import os
+
+BEL = "\a"
+WORKED = b"A\r\nB\r\nC\r\n"
+WORKED_OUT = bytes.fromhex("410d0a420d0a430d0a0d0a0d0a410d0a420d0a430c")
+
+
+def banner(p):
+    return ("\r\n"
+            f"{p} V1.02 (D10.3)\r\n"
+            "Das brldoppel-Projekt 2010-2019\r\n"
+            "    E-Mail: brldoppel@example.org, Internet: https://brldoppel.example.org\r\n"
+            "\r\n")
+
+
+def help_screen(p):
+    return ("Dieses Programm verdoppelt Brailleseiten.\r\n"
+            "\r\n"
+            f"Syntax: {p} <Indatei> <Outdatei> [/L:n] [/?|/H]\r\n"
+            "\r\n"
+            "Indatei     =  Einzulesende Brailledatei.\r\n"
+            "Outdatei    =  Zu erstellende Brailledatei.\r\n"
+            "/Ln         =  Einzufügende Leerzeilen (n=0-99; Standardwert: 2).\r\n"
+            "/? oder /H  =  Zeigt diese Hilfe.\r\n"
+            "\r\n"
+            f"Beispiel1: {p} test.brl test2.brl\r\n"
+            f"Beispiel2: {p} c:\\Ordner\\test.brl a:\\test2.brl /L:5\r\n"
+            "\r\n")
+
+
+def settings(inp, out, n=2):
+    return f'Indatei: "{inp}"\r\nOutdatei: "{out}"\r\nLeerzeilen einfügen: {n}\r\n\r\n'
+
+
+def load_ok(inp):
+    return f'Lade Indatei "{inp}"...OK.\r\n'
+
+
+def run_ok(inp, out):
+    return (load_ok(inp) + "Ermittle Format...OK.\r\nVerdopple Seiten...OK.\r\n"
+            f'Speichere Outdatei "{out}"...OK.\r\n')
+
+
+def save_failed(inp, out):
+    return (load_ok(inp) + "Ermittle Format...OK.\r\nVerdopple Seiten...OK.\r\n"
+            f'Speichere Outdatei "{out}"...{BEL}Fehler!\r\n'
+            f'Die Outdatei "{out}" konnte nicht gespeichert werden!\r\n')
+
+
+class Case:
+    def __init__(self, name, args, console, files=None, files_after=None, status=0, setup=None,
+                 limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
+                 console_checked=True, stdout=None):
+        self.name = name
+        self.args = args
+        self._console = console
+        self.files = files or {}
+        self.files_after = files_after or {}
+        self.status = status
+        self.setup = setup
+        self.limits = limits or {}
+        self.as_nobody = as_nobody
+        self.platforms = platforms
+        self.needs = needs
+        self.console_checked = console_checked
+        self.stdout = stdout
+
+    def console(self, program):
+        return self._console(program) if callable(self._console) else self._console
+
+    def skip_reason(self, config):
+        if config.platform not in self.platforms:
+            return f"not on {config.platform}"
+        if "as" in self.limits and config.no_address_limit:
+            return "address-space limit not usable in this build"
+        if self.needs:
+            return self.needs(config)
+        return None
+
+    def prepare(self, folder):
+        for name, content in self.files.items():
+            path = os.path.join(folder, name)
+            if content is None:
+                os.makedirs(path, exist_ok=True)
+                continue
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(content)
+        if self.setup:
+            self.setup(folder)
+        from run_e2e import snapshot
+        return snapshot(folder)
+
+
+def normal(name, inp_bytes, out_bytes, extra_args=(), n=2, **kw):
+    """A whole run from test.brl to test2.brl that succeeds."""
+    return Case(name, ["test.brl", "test2.brl", *extra_args],
+                lambda p: banner(p) + settings("test.brl", "test2.brl", n) + run_ok("test.brl", "test2.brl"),
+                files={"test.brl": inp_bytes}, files_after={"test2.brl": out_bytes}, **kw)
+
+
+def refused(name, args, message, files=None, with_help=False, beep=True, **kw):
+    def console(p):
+        text = banner(p) + (BEL if beep else "")
+        if with_help:
+            text += help_screen(p)
+        return text + message
+    return Case(name, args, console, files=files, **kw)
+
+
+def posix_only(**kw):
+    return dict(platforms=("posix",), **kw)
+
+
+def not_root_or_can_drop(config):
+    return None if os.name == "posix" else "needs POSIX users"
+
+
+def command_line_cases():
+    yield refused("no arguments", [], "Es muss In- und Outdatei angegeben werden!\r\n", with_help=True)
+    yield refused("unknown parameter", ["/x"], 'Der Parameter "/X" existiert nicht!\r\n', with_help=True)
+    yield refused("lone slash", ["a", "b", "/"], 'Der Parameter "/" existiert nicht!\r\n', with_help=True)
+    yield refused("input missing", ["a.brl", "b.brl"], 'Die Indatei "a.brl" existiert nicht!\r\n')
+    for h in ["/?", "/h", "/H"]:
+        yield refused(f"help {h}", [h], "", with_help=True, beep=False)
+    yield refused("help with two valid files", ["test.brl", "out.brl", "/?"], "", with_help=True,
+                  beep=False, files={"test.brl": WORKED})
+    yield refused("unknown before help", ["/x", "/?"], 'Der Parameter "/X" existiert nicht!\r\n', with_help=True)
+    yield refused("help before unknown", ["/?", "/x"], "", with_help=True, beep=False)
+    yield refused("one file with /L", ["/L:5", "a.brl"], "Es muss In- und Outdatei angegeben werden!\r\n",
+                  with_help=True)
+    yield refused("three files", ["a", "b", "c"], "Es muss In- und Outdatei angegeben werden!\r\n",
+                  with_help=True)
+    yield refused("input is a folder", ["ordner", "b.brl"], 'Die Indatei "ordner" existiert nicht!\r\n',
+                  files={"ordner": None})
+    yield refused("same name by case", ["a.brl", "A.BRL"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED})
+    yield refused("same name through ./", ["a.brl", "./a.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
+                  **posix_only())
+    yield refused("same name through ..", ["sub/../a.brl", "a.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
+                  files={"a.brl": WORKED, "sub": None}, **posix_only())
+    yield refused("same file through a symbolic link", ["a.brl", "link.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
+                  setup=lambda d: os.symlink("a.brl", os.path.join(d, "link.brl")), **posix_only())
+    yield refused("same file through a hard link", ["hart.brl", "a.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
+                  setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")),
+                  **posix_only())
+    yield refused("missing input named like the output", ["a.brl", "a.brl"],
+                  'Die Indatei "a.brl" existiert nicht!\r\n')
+    yield refused("empty input", ["leer.brl", "b.brl"], 'Die Indatei "leer.brl" ist leer!\r\n',
+                  files={"leer.brl": b""})
+    yield refused("empty input named like the output", ["leer.brl", "leer.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"leer.brl": b""})
+    yield refused("slashes split a name", ["c:/dir/in.brl", "out.brl"],
+                  'Der Parameter "/Dir" existiert nicht!\r\n', with_help=True)
+    yield normal("one-byte input passes", b"A", b"A\r\n\r\n\r\nA\x0c")
+    yield normal("path into a folder is one name", WORKED, WORKED_OUT, **posix_only())
+
+    lvalues = [("/L", 2), ("/L:5", 5), ("/L5", 5), ("/L:05", 5), ("/L:99", 99), ("/L:100", 10),
+               ("/L123", 12), ("/L:-5", -5), ("/L-5", -5), ("/L:+7", 7), ("/L:0", 0), ("/L:-0", 0),
+               ("/L:$F", 15), ("/L:xf", 15), ("/L:5A", 2), ("/L:A", 2), ("/L:0x", 2), ("/L:-", 2),
+               ("/L::5", 2), ("/Lang", 2), ("/Liste", 2), ("/l:3", 3), ("/L: 5", 5), ("/L:  5", 2),
+               ("/L:-9", -9)]
+    for param, n in lvalues:
+        blank = max(n, 0)
+        yield normal(f"blank lines {param!r}", b"A", b"A\r\n" + b"\r\n" * blank + b"A\x0c",
+                     extra_args=[param], n=n)
+    yield normal("last /L wins, an invalid one resets", b"A", b"A\r\n\r\n\r\nA\x0c",
+                 extra_args=["/L:3", "/Lx"], n=2)
+
+
+def pipeline_cases():
+    yield normal("worked example", WORKED, WORKED_OUT)
+    yield normal("one empty line", b"\r\n", b"\r\n\r\n\r\n\x0c")
+    yield normal("form feeds within lines", b"A\r\nB\x0cC\r\nD\r\n",
+                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c")
+    yield normal("unix line ends and no final one", b"A\nB\x0cC\nD",
+                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c")
+    yield normal("zero blank lines", b"A\r\nB\x0cC\r\nD\r\n",
+                 b"A\r\nB\r\nA\r\nB\x0cC\r\nD\r\nC\r\nD\x0c", extra_args=["/L:0"], n=0)
+    yield normal("negative blank lines", b"A\r\nB\x0cC\r\nD\r\n",
+                 b"A\r\nB\r\nA\r\nB\x0cC\r\nD\r\nC\r\nD\x0c", extra_args=["/L:-3"], n=-3)
+    yield normal("NUL bytes are kept", b"A\x00B\r\nC\r\n", b"A\x00B\r\nC\r\n\r\n\r\nA\x00B\r\nC\x0c")
+    yield normal("Windows-1252 bytes pass unchanged", bytes(range(0x80, 0x100)) + b"\r\n",
+                 bytes(range(0x80, 0x100)) + b"\r\n\r\n\r\n" + bytes(range(0x80, 0x100)) + b"\x0c")
+    yield normal("UTF-8 mark, written in the ANSI code page", b"\xef\xbb\xbf\xc3\xa4\xe2\x82\xac\r\n",
+                 b"\xe4\x80\r\n\r\n\r\n\xe4\x80\x0c")
+    yield normal("UTF-16 LE mark", b"\xff\xfe" + "Ä\r\nB".encode("utf-16-le"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c")
+    yield normal("UTF-16 BE mark", b"\xfe\xff" + "Ä\r\nB".encode("utf-16-be"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c")
+    braille = "⠁⠃\r\n⠉\f⠙\r\n"
+    yield normal("Unicode braille is written as UTF-8 with its mark",
+                 b"\xef\xbb\xbf" + braille.encode("utf-8"),
+                 b"\xef\xbb\xbf" + "⠁⠃\r\n⠉\r\n\r\n\r\n⠁⠃\r\n⠉\f⠙\r\n\r\n\r\n\r\n⠙\r\n\f".encode("utf-8"))
+    yield normal("existing output is replaced", WORKED, WORKED_OUT, setup=lambda d: write(d, "test2.brl", b"alt"))
+
+    def read_only_output(d):
+        write(d, "test2.brl", b"alt")
+        os.chmod(os.path.join(d, "test2.brl"), 0o444)
+    yield normal("read-only output is replaced", WORKED, WORKED_OUT, setup=read_only_output)
+
+    def linked_output(d):
+        write(d, "ziel.brl", b"alt")
+        os.symlink("ziel.brl", os.path.join(d, "test2.brl"))
+    yield Case("output link stays a link", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + run_ok("test.brl", "test2.brl"),
+               files={"test.brl": WORKED}, setup=linked_output,
+               files_after={"test2.brl": WORKED_OUT, "ziel.brl": WORKED_OUT}, **posix_only())
+
+    yield Case("invalid UTF-8 after the mark", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl")
+               + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
+               files={"test.brl": b"\xef\xbb\xbfA\xff"})
+    for name, data in [("odd UTF-16", b"\xff\xfeA\x00B"), ("unpaired surrogate", b"\xff\xfe\x00\xd8A\x00")]:
+        yield Case(name, ["test.brl", "test2.brl"],
+                   lambda p: banner(p) + settings("test.brl", "test2.brl")
+                   + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
+                   files={"test.brl": data})
+    yield Case("input without text", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
+               + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
+               files={"test.brl": b"\xef\xbb\xbf"})
+    yield Case("unreadable input", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl")
+               + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
+               files={"test.brl": WORKED}, setup=lambda d: os.chmod(os.path.join(d, "test.brl"), 0),
+               as_nobody=True, **posix_only())
+    yield Case("a single form feed gives no page and no file", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
+               files={"test.brl": b"\x0c"})
+    yield Case("no page keeps an existing output", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
+               files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"})
+    # Where "/" separates folders, a name whose folder does not exist is split like a parameter.
+    yield refused("output folder missing", ["test.brl", "fehlt/test2.brl"],
+                  'Der Parameter "/Test2.brl" existiert nicht!\r\n', files={"test.brl": WORKED},
+                  with_help=True, **posix_only())
+
+    def locked_folder(d, with_output):
+        os.makedirs(os.path.join(d, "zu"))
+        if with_output:
+            write(d, "zu/test2.brl", b"alt")
+            os.chmod(os.path.join(d, "zu/test2.brl"), 0o666)
+        os.chmod(os.path.join(d, "zu"), 0o555)
+    yield Case("folder without write right, new output", ["test.brl", "zu/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
+               files={"test.brl": WORKED}, setup=lambda d: locked_folder(d, False), as_nobody=True,
+               **posix_only())
+    yield Case("folder without write right, writable output is written in place",
+               ["test.brl", "zu/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
+               files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
+               setup=lambda d: locked_folder(d, True), as_nobody=True, **posix_only())
+    big = (b"x" * 38 + b"\r\n") * 25 * 200 + b"\x0c"
+    yield Case("full disk keeps the old output and leaves no temporary file", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
+               files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000}, **posix_only())
+    many_pages = b"A" + b"\x0c" * (8 << 20)
+    yield Case("error inside the doubling", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
+               + f"Ermittle Format...OK.\r\nVerdopple Seiten...{BEL}\r\nEOutOfMemory: Zu wenig Arbeitsspeicher\r\n",
+               files={"test.brl": many_pages}, limits={"as": 160 << 20}, **posix_only())
+
+
+def output_failure_cases():
+    # A console that cannot be written ends the process with a failure status and no text of
+    # its own; the run stops at the banner, before any file is touched.
+    for target in ["full", "broken pipe", "closed"]:
+        yield Case(f"standard output {target}", ["test.brl", "test2.brl"], "",
+                   files={"test.brl": WORKED}, status=3, console_checked=False, stdout=target,
+                   **posix_only())
+
+
+def write(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def all_cases(config):
+    yield from command_line_cases()
+    yield from pipeline_cases()
+    yield from output_failure_cases()
