@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/speicher.h"
+
 namespace plattform {
 
 /// The size in bytes of the entry Name, links followed; -1 when it cannot be found.
@@ -19,7 +21,7 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
 /// Reads the whole file Name, opened for reading and shared for reading only.
 /// False on any failure; Inhalt is then unchanged.
-bool LeseDatei(std::u16string_view Name, std::string& Inhalt);
+bool LeseDatei(std::u16string_view Name, TGrossBytes& Inhalt);
 
 /// The output file of a run. Its bytes go to a temporary file in the target's folder, which
 /// replaces the target in one step when Uebernimm is called; until then the target keeps its
@@ -35,6 +37,8 @@ class TAusgabedatei {
   TAusgabedatei& operator=(const TAusgabedatei&) = delete;
 
   void Schreibe(std::string_view Bytes);
+  /// Writes the pieces one after the other, as one write where the system can.
+  void SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl);
   /// Flushes the bytes to the disk and closes the file.
   void Schliesse();
   /// The name of the file being written: the temporary file, or the target itself.

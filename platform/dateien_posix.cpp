@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,11 +86,11 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   return erfolg;
 }
 
-bool LeseDatei(std::u16string_view Name, std::string& Inhalt) {
+bool LeseDatei(std::u16string_view Name, TGrossBytes& Inhalt) {
   const std::string n = Nativ(Name);
   const int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::string daten;
+  TGrossBytes daten;
   struct stat st;
   bool erfolg = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   if (erfolg) {
@@ -172,6 +173,41 @@ void TAusgabedatei::Schreibe(std::string_view Bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC);
     Bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl) {
+  if (fd_ < 0) throw Fehler(EBADF);
+  constexpr std::size_t kHoechstens = 512;
+  iovec teile[kHoechstens];
+  while (Anzahl > 0) {
+    const std::size_t n = Anzahl < kHoechstens ? Anzahl : kHoechstens;
+    std::size_t offen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      teile[i].iov_base = const_cast<char*>(Stuecke[i].data());
+      teile[i].iov_len = Stuecke[i].size();
+      offen += Stuecke[i].size();
+    }
+    iovec* teil = teile;
+    std::size_t rest = n;
+    while (offen > 0) {
+      const ssize_t geschrieben = ::writev(fd_, teil, static_cast<int>(rest));
+      if (geschrieben < 0 && errno == EINTR) continue;
+      if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC);
+      offen -= static_cast<std::size_t>(geschrieben);
+      // A short write leaves the rest of the pieces for the next call.
+      auto uebrig = static_cast<std::size_t>(geschrieben);
+      while (rest > 0 && uebrig >= teil->iov_len) {
+        uebrig -= teil->iov_len;
+        ++teil, --rest;
+      }
+      if (rest > 0) {
+        teil->iov_base = static_cast<char*>(teil->iov_base) + uebrig;
+        teil->iov_len -= uebrig;
+      }
+    }
+    Stuecke += n;
+    Anzahl -= n;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/stringlist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -11,56 +12,130 @@
 namespace plattform {
 namespace {
 
-// Position of the next CR or LF at or after i, or n.
-std::size_t NaechstesEnde(std::string_view t, std::size_t i) {
-  const char* anfang = t.data() + i;
-  const std::size_t rest = t.size() - i;
-  const void* lf = std::memchr(anfang, '\n', rest);
-  const std::size_t bisLf = lf ? static_cast<const char*>(lf) - anfang : rest;
-  const void* cr = std::memchr(anfang, '\r', bisLf);
-  return i + (cr ? static_cast<const char*>(cr) - anfang : bisLf);
+std::size_t Finde(std::string_view t, std::size_t i, char c) {
+  const void* f = std::memchr(t.data() + i, c, t.size() - i);
+  return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t.data()) : t.size();
 }
 
-std::size_t NaechstesEnde(std::u16string_view t, std::size_t i) {
-  while (i < t.size() && t[i] != u'\r' && t[i] != u'\n') ++i;
-  return i;
+std::size_t Finde(std::u16string_view t, std::size_t i, char16_t c) {
+  const std::size_t f = t.find(c, i);
+  return f == std::u16string_view::npos ? t.size() : f;
+}
+
+// Position of the next CR or LF at or after i, or the end.
+template <class Ch>
+std::size_t NaechstesEnde(std::basic_string_view<Ch> t, std::size_t i) {
+  const std::size_t lf = Finde(t, i, Ch('\n'));
+  const std::size_t cr = Finde(t.substr(0, lf), i, Ch('\r'));
+  return cr < lf ? cr : lf;
 }
 
 }  // namespace
 
-void TStringList::Zerlege() {
-  zeilen_.clear();
-  erste_ = 0;
-  eigene_.clear();
-  imPuffer_ = true;
-  nurCrLf_ = true;
-  auto zerlege = [this](auto text) {
-    const std::size_t n = text.size();
+template <class Ch>
+void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
+  const std::size_t n = text.size();
+  const std::size_t lf = ZaehleZeichen(text, Ch('\n'));
+  const std::size_t cr = ZaehleZeichen(text, Ch('\r'));
+  anfaenge_.reserve(lf + cr + 1);
+
+  // Files with only LF or only CR LF line ends, the usual case, are split at their LFs.
+  if (cr == 0 || cr == lf) {
+    const bool crlf = cr > 0;
+    bool passt = true;
     std::size_t i = 0;
-    while (i < n) {
-      const std::size_t ende = NaechstesEnde(text, i);
-      zeilen_.push_back({i, ende - i, 0});
-      if (ende == n) break;
-      if (text[ende] == '\r' && ende + 1 < n && text[ende + 1] == '\n') {
-        i = ende + 2;
-      } else {
-        nurCrLf_ = false;
-        i = ende + 1;
+    FuerJedesVorkommen(text, Ch('\n'), [&](std::size_t ende) {
+      if (crlf && (ende == i || text[ende - 1] != Ch('\r'))) {
+        passt = false;
+        return false;
       }
+      anfaenge_.push_back(i);
+      textende_ = ende - (crlf ? 1 : 0);
+      i = ende + 1;
+      return true;
+    });
+    if (passt) {
+      if (i < n) {
+        anfaenge_.push_back(i);
+        textende_ = n;
+      }
+      nurCrLf_ = crlf || lf == 0;
+      gleichesEnde_ = crlf ? 2 : 1;
+      return;
     }
-  };
-  if (puffer_->breit) {
-    zerlege(std::u16string_view(puffer_->utf16));
-  } else {
-    zerlege(std::string_view(puffer_->schmal));
+    anfaenge_.clear();
+    textende_ = 0;
+  }
+
+  gleichesEnde_ = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    anfaenge_.push_back(i);
+    const std::size_t ende = NaechstesEnde(text, i);
+    textende_ = ende;
+    if (ende == n) break;
+    if (text[ende] == Ch('\r') && ende + 1 < n && text[ende + 1] == Ch('\n')) {
+      i = ende + 2;
+    } else {
+      nurCrLf_ = false;
+      i = ende + 1;
+    }
   }
 }
 
+void TStringList::Zerlege() {
+  anfaenge_.clear();
+  erste_ = 0;
+  textende_ = 0;
+  freie_.clear();
+  frei_ = false;
+  nurCrLf_ = true;
+  gleichesEnde_ = 2;
+  if (puffer_->breit) {
+    ZerlegeText(std::u16string_view(puffer_->utf16));
+  } else {
+    ZerlegeText(std::string_view(puffer_->schmal));
+  }
+}
+
+template <class Ch>
+std::uint64_t TStringList::LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const {
+  const std::uint64_t anfang = anfaenge_[k];
+  if (k + 1 == anfaenge_.size()) return textende_ - anfang;
+  const std::uint64_t naechste = anfaenge_[k + 1];
+  std::uint64_t ende = gleichesEnde_;
+  if (ende == 0) {
+    ende = (naechste >= anfang + 2 && text[naechste - 2] == Ch('\r') && text[naechste - 1] == Ch('\n')) ? 2 : 1;
+  }
+  return naechste - ende - anfang;
+}
+
+std::uint64_t TStringList::Laenge(std::size_t i) const {
+  if (puffer_->breit) return LaengeIn(std::u16string_view(puffer_->utf16), erste_ + i);
+  return LaengeIn(std::string_view(puffer_->schmal), erste_ + i);
+}
+
+std::size_t TStringList::ZeileBei(std::uint64_t Position) const {
+  // Pages are taken off the front, so the line looked for is mostly near the first one:
+  // widen the range in steps that double, then search it by halves.
+  std::size_t bis = 1;
+  while (erste_ + bis < anfaenge_.size() && anfaenge_[erste_ + bis] <= Position) bis *= 2;
+  const auto von = anfaenge_.begin() + static_cast<std::ptrdiff_t>(erste_ + bis / 2);
+  const auto ende = anfaenge_.begin() + static_cast<std::ptrdiff_t>(std::min(erste_ + bis + 1, anfaenge_.size()));
+  const auto danach = std::upper_bound(von, ende, Position);
+  return static_cast<std::size_t>(danach - anfaenge_.begin()) - erste_ - 1;
+}
+
 TZeilenansicht TStringList::Zeile(std::size_t i) const {
-  const TSpanne& s = zeilen_[erste_ + i];
-  if (s.eigen) return {eigene_.data() + s.anfang, s.laenge, true};
-  if (puffer_->breit) return {puffer_->utf16.data() + s.anfang, s.laenge, true};
-  return {puffer_->schmal.data() + s.anfang, s.laenge, false};
+  if (frei_) return {freie_[i].data(), freie_[i].size(), true};
+  const std::uint64_t anfang = Anfang(i);
+  const std::uint64_t laenge = Laenge(i);
+  if (puffer_->breit) return {puffer_->utf16.data() + anfang, laenge, true};
+  return {puffer_->schmal.data() + anfang, laenge, false};
+}
+
+std::size_t TStringList::Count() const {
+  return frei_ ? freie_.size() : anfaenge_.size() - erste_;
 }
 
 std::u16string TStringList::Get(std::size_t i) const {
@@ -73,19 +148,24 @@ std::u16string TStringList::Get(std::size_t i) const {
   });
 }
 
+void TStringList::MacheFrei() {
+  if (frei_) return;
+  std::vector<std::u16string> zeilen;
+  zeilen.reserve(Count());
+  for (std::size_t i = 0; i < Count(); ++i) zeilen.push_back(Get(i));
+  Clear();
+  freie_ = std::move(zeilen);
+  frei_ = true;
+}
+
 void TStringList::Put(std::size_t i, std::u16string_view s) {
-  TSpanne& z = zeilen_[erste_ + i];
-  z.anfang = eigene_.size();
-  z.laenge = s.size();
-  z.eigen = 1;
-  eigene_.append(s);
-  imPuffer_ = false;
+  MacheFrei();
+  freie_[i].assign(s);
 }
 
 void TStringList::Add(std::u16string_view s) {
-  zeilen_.push_back({eigene_.size(), s.size(), 1});
-  eigene_.append(s);
-  imPuffer_ = false;
+  MacheFrei();
+  freie_.emplace_back(s);
 }
 
 void TStringList::Delete(std::size_t i) {
@@ -93,29 +173,38 @@ void TStringList::Delete(std::size_t i) {
     LoescheVorn(1);
     return;
   }
-  zeilen_.erase(zeilen_.begin() + static_cast<std::ptrdiff_t>(erste_ + i));
-  imPuffer_ = imPuffer_ && Count() == 0;
+  MacheFrei();
+  freie_.erase(freie_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void TStringList::Clear() {
   puffer_.reset();
-  eigene_.clear();
-  zeilen_.clear();
+  anfaenge_.clear();
+  anfaenge_.shrink_to_fit();
+  textende_ = 0;
   erste_ = 0;
+  gleichesEnde_ = 2;
   nurCrLf_ = true;
-  imPuffer_ = true;
+  frei_ = false;
+  freie_.clear();
 }
 
 void TStringList::LoescheVorn(std::size_t Anzahl) {
-  erste_ += Anzahl;
+  if (frei_) {
+    freie_.erase(freie_.begin(), freie_.begin() + static_cast<std::ptrdiff_t>(Anzahl));
+  } else {
+    erste_ += Anzahl;
+  }
   if (Count() == 0) Clear();
 }
 
 void TStringList::KuerzeZeileVorn(std::size_t i, std::size_t Anzahl) {
-  TSpanne& z = zeilen_[erste_ + i];
-  z.anfang += Anzahl;
-  z.laenge -= Anzahl;
-  imPuffer_ = imPuffer_ && i == 0;
+  if (i > 0) MacheFrei();
+  if (frei_) {
+    freie_[i].erase(0, Anzahl);
+  } else {
+    anfaenge_[erste_] += Anzahl;
+  }
 }
 
 std::u16string TStringList::Text() const {
@@ -142,7 +231,7 @@ void TStringList::SetText(std::u16string_view t) {
 }
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
-  std::string bytes;
+  TGrossBytes bytes;
   if (!LeseDatei(Name, bytes)) throw EInOutError(u"Die Datei kann nicht gelesen werden");
   auto puffer = std::make_shared<TTextpuffer>();
   const std::string_view b(bytes);
@@ -157,10 +246,10 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
     puffer->schmal = std::move(bytes);
   } else {
     puffer->breit = true;
-    puffer->utf16 = AnsiDekodiere(b);
+    puffer->utf16.assign(AnsiDekodiere(b));
   }
   if (!gueltig) throw EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-  bytes = std::string();
+  bytes = TGrossBytes();
   puffer_ = std::move(puffer);
   Zerlege();
 }

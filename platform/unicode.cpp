@@ -26,7 +26,8 @@ void HaengeCodepunktAn(char32_t c, std::string& z) {
   }
 }
 
-void HaengeUtf16An(char32_t c, std::u16string& t) {
+template <class S>
+void HaengeUtf16An(char32_t c, S& t) {
   if (c < 0x10000) {
     t.push_back(static_cast<char16_t>(c));
   } else {
@@ -93,8 +94,9 @@ std::string NachUtf8(std::u16string_view Text) {
   return z;
 }
 
-bool VonUtf8(std::string_view b, std::u16string& t) {
-  std::u16string ergebnis;
+template <class S>
+bool DekodiereUtf8(std::string_view b, S& t) {
+  S ergebnis;
   ergebnis.reserve(b.size());
   std::size_t i = 0;
   while (i < b.size()) {
@@ -127,9 +129,10 @@ std::u16string VonUtf8MitEscape(std::string_view b) {
   return t;
 }
 
-bool VonUtf16(std::string_view b, bool BigEndian, std::u16string& t) {
+template <class S>
+bool DekodiereUtf16(std::string_view b, bool BigEndian, S& t) {
   if (b.size() % 2 != 0) return false;
-  std::u16string ergebnis(b.size() / 2, u'\0');
+  S ergebnis(b.size() / 2, u'\0');
   for (std::size_t k = 0; k < ergebnis.size(); ++k) {
     const auto hi = static_cast<unsigned char>(b[2 * k + (BigEndian ? 0 : 1)]);
     const auto lo = static_cast<unsigned char>(b[2 * k + (BigEndian ? 1 : 0)]);
@@ -145,6 +148,15 @@ bool VonUtf16(std::string_view b, bool BigEndian, std::u16string& t) {
   }
   t = std::move(ergebnis);
   return true;
+}
+
+bool VonUtf8(std::string_view Bytes, std::u16string& Text) { return DekodiereUtf8(Bytes, Text); }
+bool VonUtf8(std::string_view Bytes, TGrossUtf16& Text) { return DekodiereUtf8(Bytes, Text); }
+bool VonUtf16(std::string_view Bytes, bool BigEndian, std::u16string& Text) {
+  return DekodiereUtf16(Bytes, BigEndian, Text);
+}
+bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text) {
+  return DekodiereUtf16(Bytes, BigEndian, Text);
 }
 
 }  // namespace plattform

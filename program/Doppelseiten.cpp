@@ -17,7 +17,7 @@ template <class Ch>
 std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
   if (seite.empty()) return 0;
   if (nurCrLf) {
-    return static_cast<std::uint64_t>(std::count(seite.begin(), seite.end(), Ch('\n'))) +
+    return plattform::ZaehleZeichen(seite, Ch('\n')) +
            (seite.back() != Ch('\n') ? 1 : 0);
   }
   std::uint64_t zeilen = 0;
@@ -25,11 +25,10 @@ std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
   return zeilen;
 }
 
-// Writes one copy of a page: its lines, then empty lines up to maxZeilen.
+// Writes one copy of a page of `zeilen` lines, then empty lines up to maxZeilen.
 template <class Ch, class Senke>
-void SchreibeKopie(std::basic_string_view<Ch> seite, bool nurCrLf, std::uint64_t maxZeilen,
-                   Ende letztes, Senke& senke) {
-  const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf);
+void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool nurCrLf,
+                   std::uint64_t maxZeilen, Ende letztes, Senke& senke) {
   const std::uint64_t auffuellen = maxZeilen > zeilen ? maxZeilen - zeilen : 0;
   const auto zeilenende = [&](bool letzte) {
     if (letzte && letztes == Ende::Seite) {
@@ -40,10 +39,15 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, bool nurCrLf, std::uint64_t
   };
   if (zeilen > 0) {
     if (nurCrLf) {
-      // The page's own CR LF already separate its lines: copy it as one block.
+      // The page's own CR LF already separate its lines: it is copied as one block.
       const bool endetMitZeilenende = seite.back() == Ch('\n');
-      senke.Text(seite.substr(0, seite.size() - (endetMitZeilenende ? 2 : 0)));
-      zeilenende(auffuellen == 0);
+      const bool letztesIstFormularvorschub = auffuellen == 0 && letztes == Ende::Seite;
+      if (endetMitZeilenende && !letztesIstFormularvorschub) {
+        senke.Text(seite);
+      } else {
+        senke.Text(seite.substr(0, seite.size() - (endetMitZeilenende ? 2 : 0)));
+        zeilenende(auffuellen == 0);
+      }
     } else {
       std::uint64_t k = 0;
       plattform::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
@@ -72,50 +76,72 @@ class TTextSenke {
   std::u16string& ziel_;
 };
 
-// Collects the output bytes in large blocks for the file.
+// Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
+// are written unchanged, encoded text from a buffer of its own, and line ends from a constant.
 class TDateiSenke {
  public:
   enum class Kodierung { Roh, Ansi, Utf8 };
 
   TDateiSenke(plattform::TAusgabedatei& datei, Kodierung kodierung)
       : datei_(datei), kodierung_(kodierung) {
-    puffer_.reserve(kBlock + 4096);
+    kodiert_.reserve(kKodiert);
+    stuecke_.reserve(kStuecke);
   }
   void Text(std::string_view ansi) {
-    // Bytes of a byte-transparent ANSI code page are written as they were read.
-    if (ansi.size() >= kBlock) {
-      Leere();
-      datei_.Schreibe(ansi);
-      return;
-    }
-    puffer_.append(ansi);
-    if (puffer_.size() >= kBlock) Leere();
+    if (!ansi.empty()) Stueck(ansi);
   }
   void Text(std::u16string_view text) {
-    if (kodierung_ == Kodierung::Utf8) {
-      plattform::HaengeUtf8An(text, puffer_);
-    } else {
-      plattform::AnsiKodiere(text, puffer_);
+    if (text.empty()) return;
+    const std::size_t hoechstens = 3 * text.size();
+    if (hoechstens > kKodiert) {
+      Leere();
+      std::string einzeln;
+      Kodiere(text, einzeln);
+      datei_.Schreibe(einzeln);
+      return;
     }
-    if (puffer_.size() >= kBlock) Leere();
+    if (kodiert_.size() + hoechstens > kKodiert) Leere();
+    const std::size_t anfang = kodiert_.size();
+    Kodiere(text, kodiert_);
+    Stueck(std::string_view(kodiert_).substr(anfang));
   }
   void Zeilenenden(std::uint64_t n) {
-    for (std::uint64_t i = 0; i < n; ++i) {
-      puffer_ += "\r\n";
-      if (puffer_.size() >= kBlock) Leere();
+    while (n > 0) {
+      const std::uint64_t jetzt = std::min<std::uint64_t>(n, kZeilenenden.size() / 2);
+      Stueck(kZeilenenden.substr(0, 2 * jetzt));
+      n -= jetzt;
     }
   }
-  void Seitenende() { puffer_ += '\f'; }
+  void Seitenende() { Stueck("\f"); }
   void Leere() {
-    datei_.Schreibe(puffer_);
-    puffer_.clear();
+    datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
+    stuecke_.clear();
+    kodiert_.clear();
   }
 
  private:
-  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kKodiert = std::size_t{1} << 20;
+  static constexpr std::size_t kStuecke = 1024;
+  static constexpr std::string_view kZeilenenden =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+
+  void Stueck(std::string_view stueck) {
+    stuecke_.push_back(stueck);
+    if (stuecke_.size() == kStuecke) Leere();
+  }
+  void Kodiere(std::u16string_view text, std::string& ziel) const {
+    if (kodierung_ == Kodierung::Utf8) {
+      plattform::HaengeUtf8An(text, ziel);
+    } else {
+      plattform::AnsiKodiere(text, ziel);
+    }
+  }
+
   plattform::TAusgabedatei& datei_;
   Kodierung kodierung_;
-  std::string puffer_;
+  std::string kodiert_;
+  std::vector<std::string_view> stuecke_;
 };
 
 }  // namespace
@@ -146,9 +172,10 @@ void TDoppelseitenListe::Erzeuge(Senke& senke) const {
   const auto erzeuge = [&](auto text) {
     for (const TSeite& s : seiten_) {
       const auto seite = text.substr(s.Anfang, s.Ende - s.Anfang);
-      SchreibeKopie(seite, nurCrLf_, maxZeilen_, Ende::Zeile, senke);
+      const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf_);
+      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Zeile, senke);
       senke.Zeilenenden(leerzeilen_);
-      SchreibeKopie(seite, nurCrLf_, maxZeilen_, Ende::Seite, senke);
+      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Seite, senke);
     }
   };
   if (puffer_->breit) {

@@ -30,6 +30,14 @@ std::size_t FindeFormularvorschub(std::string_view t) {
 
 std::size_t FindeFormularvorschub(std::u16string_view t) { return t.find(u'\f'); }
 
+// Position of the first form feed at or after anfang; kKeinFund when there is none.
+template <class Ch>
+std::uint64_t FindeAb(std::basic_string_view<Ch> text, std::uint64_t anfang) {
+  if (anfang >= text.size()) return kKeinFund;
+  const std::size_t p = FindeFormularvorschub(text.substr(anfang));
+  return p == std::basic_string_view<Ch>::npos ? kKeinFund : anfang + p;
+}
+
 std::int32_t Begrenzt(std::int64_t wert) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(wert, std::numeric_limits<std::int32_t>::max()));
 }
@@ -69,27 +77,40 @@ bool ErmittleFormat() {
   std::int64_t z = 0;
   Schreibe(u"Ermittle Format...");
   const std::size_t anzahl = InListe->Count();
-  for (std::size_t j = 0; j < anzahl; ++j) {
-    ++z;
-    const bool weiter = plattform::MitZeile(InListe->Zeile(j), [&](auto zeile) {
-      const std::size_t p = FindeFormularvorschub(zeile);
-      const auto laenge = static_cast<std::int64_t>(zeile.size());
-      if (p == decltype(zeile)::npos) {
-        breite = std::max(breite, laenge);
-        return true;
+  if (anzahl > 0) {
+    StelleInListeImPufferSicher();
+    const auto puffer = InListe->Puffer();
+    // The form feeds are looked for in the whole text at once; a line without one costs
+    // no search of its own.
+    const auto zaehle = [&](auto text) {
+      std::uint64_t ff = FindeAb(text, InListe->Anfang(0));
+      for (std::size_t j = 0; j < anzahl; ++j) {
+        ++z;
+        const std::uint64_t anfang = InListe->Anfang(j);
+        const auto laenge = static_cast<std::int64_t>(InListe->Laenge(j));
+        if (ff >= anfang + static_cast<std::uint64_t>(laenge)) {
+          breite = std::max(breite, laenge);
+          continue;
+        }
+        const auto p = static_cast<std::int64_t>(ff - anfang);
+        zeilen = std::max(zeilen, z);
+        breite = std::max(breite, p);
+        z = 1;  // the line also opens the next page
+        const std::int64_t rest = laenge - p - 1;
+        if (rest == 0 && j + 1 == anzahl) {
+          z = 0;  // a form feed that ends the last line opens no further page
+          break;
+        }
+        breite = std::max(breite, rest);
+        // Further form feeds of the same line are ordinary characters here.
+        ff = FindeAb(text, anfang + static_cast<std::uint64_t>(laenge));
       }
-      zeilen = std::max(zeilen, z);
-      breite = std::max(breite, static_cast<std::int64_t>(p));
-      z = 1;  // the line also opens the next page
-      const std::int64_t rest = laenge - static_cast<std::int64_t>(p) - 1;
-      if (rest == 0 && j + 1 == anzahl) {
-        z = 0;  // a form feed that ends the last line opens no further page
-        return false;
-      }
-      breite = std::max(breite, rest);
-      return true;
-    });
-    if (!weiter) break;
+    };
+    if (puffer->breit) {
+      zaehle(std::u16string_view(puffer->utf16));
+    } else {
+      zaehle(std::string_view(puffer->schmal));
+    }
   }
   zeilen = std::max(zeilen, z);
   MaxBreite = Begrenzt(breite);
@@ -126,8 +147,7 @@ TSeite HoleSeitenbereich() {
     liste.Clear();
     return {anfang, seitenende};
   }
-  std::size_t j = 0;
-  while (liste.Anfang(j) + liste.Laenge(j) <= ff) ++j;
+  const std::size_t j = liste.ZeileBei(ff);
   liste.LoescheVorn(j);
   liste.KuerzeZeileVorn(0, ff - liste.Anfang(0) + 1);
   // A form feed followed only by the end of the input leaves no further page.

@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Writes a braille book of about the given size: pages of 25 lines of up to 40 cells in
+six-dot ASCII braille, CR LF line ends, a form feed after every page."""
+
+import argparse
+import random
+
+ZEICHEN = "abcdefghijklmnopqrstuvwxyz0123456789 ,;:./'-!?()#*+=<>\"&%$@[]^_\\"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("ziel")
+    parser.add_argument("megabytes", type=float)
+    parser.add_argument("--utf8-mark", action="store_true", help="start with a UTF-8 byte-order mark")
+    args = parser.parse_args()
+    zufall = random.Random(12)
+    zeilen = ["".join(zufall.choice(ZEICHEN) for _ in range(zufall.randint(0, 40))).rstrip()
+              for _ in range(997)]
+    ziel = int(args.megabytes * 1_000_000)
+    with open(args.ziel, "wb") as f:
+        if args.utf8_mark:
+            f.write(b"\xef\xbb\xbf")
+        geschrieben = 0
+        k = 0
+        while geschrieben < ziel:
+            seite = "\r\n".join(zeilen[(k * 25 + i) % len(zeilen)] for i in range(25)) + "\r\n\f"
+            daten = seite.encode("ascii")
+            f.write(daten)
+            geschrieben += len(daten)
+            k += 1
+
+
+if __name__ == "__main__":
+    main()

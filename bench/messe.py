@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB.
+
+The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). For
+each size the script reports the best of several runs, the ratio to the floor, the time per MB
+and the peak resident memory against the input size.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def lauf(befehl):
+    """Runs a command; gives (seconds, peak resident memory in bytes)."""
+    anfang = time.perf_counter()
+    proc = subprocess.Popen(befehl, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, nutzung = os.wait4(proc.pid, 0)
+    dauer = time.perf_counter() - anfang
+    if status != 0:
+        sys.exit(f"{befehl[0]} failed: {status}")
+    return dauer, nutzung.ru_maxrss * 1024
+
+
+def bestes(befehle, wiederholungen):
+    zeiten, speicher = [], 0
+    for _ in range(wiederholungen):
+        gesamt = 0.0
+        for befehl in befehle:
+            dauer, rss = lauf(befehl)
+            gesamt += dauer
+            speicher = max(speicher, rss)
+        zeiten.append(gesamt)
+    return min(zeiten), speicher
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/release/brldoppel")
+    parser.add_argument("--ordner", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
+    parser.add_argument("--groessen", default="1,10,100")
+    parser.add_argument("--wiederholungen", type=int, default=5)
+    args = parser.parse_args()
+    hier = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
+        print("| book | mark | tool s | floor s | ratio | s/MB | peak MB | peak / input |")
+        print("|---|---|---|---|---|---|---|---|")
+        for mark in (False, True):
+            for mb in (float(g) for g in args.groessen.split(",")):
+                buch = os.path.join(ordner, "buch.brl")
+                aus = os.path.join(ordner, "aus.brl")
+                kopie = os.path.join(ordner, "kopie.brl")
+                subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)]
+                               + (["--utf8-mark"] if mark else []), check=True)
+                groesse = os.path.getsize(buch)
+                dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
+                boden, _ = bestes([dd, dd], args.wiederholungen)
+                werkzeug, spitze = bestes([[args.binary, buch, aus]], args.wiederholungen)
+                print(f"| {mb:g} MB | {'UTF-8' if mark else 'none'} | {werkzeug:.3f} | {boden:.3f} "
+                      f"| {werkzeug / boden:.2f} | {werkzeug / mb:.4f} | {spitze / 1e6:.1f} "
+                      f"| {spitze / groesse:.2f} |")
+                for datei in (buch, aus, kopie):
+                    if os.path.exists(datei):
+                        os.remove(datei)
+
+
+if __name__ == "__main__":
+    main()
