@@ -15,13 +15,20 @@ import time
 
 
 def lauf(befehl):
-    """Runs a command; gives (seconds, peak resident memory in bytes)."""
+    """Runs a command; gives (seconds, peak resident memory in bytes).
+
+    The peak comes from /usr/bin/time (Debian package "time") where it exists: the rusage of a
+    child that Python forked also counts memory of the Python process before the exec."""
+    zeitmesser = ["/usr/bin/time", "-f", "%M"] if os.path.exists("/usr/bin/time") else []
     anfang = time.perf_counter()
-    proc = subprocess.Popen(befehl, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(zeitmesser + befehl, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    fehler = proc.stderr.read()
     _, status, nutzung = os.wait4(proc.pid, 0)
     dauer = time.perf_counter() - anfang
     if status != 0:
         sys.exit(f"{befehl[0]} failed: {status}")
+    if zeitmesser:
+        return dauer, int(fehler.split()[-1]) * 1024
     return dauer, nutzung.ru_maxrss * 1024
 
 
@@ -46,7 +53,13 @@ def main():
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
-        print("| book | mark | tool s | floor s | ratio | s/MB | peak MB | peak / input |")
+        klein = os.path.join(ordner, "klein.brl")
+        with open(klein, "wb") as f:
+            f.write(b"a\r\n\x0c")
+        start, _ = bestes([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)
+        print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms")
+        print()
+        print("| book | mark | tool s | floor s | ratio | s/MB after start-up | peak MB | peak / input |")
         print("|---|---|---|---|---|---|---|---|")
         for mark in (False, True):
             for mb in (float(g) for g in args.groessen.split(",")):
@@ -60,7 +73,7 @@ def main():
                 boden, _ = bestes([dd, dd], args.wiederholungen)
                 werkzeug, spitze = bestes([[args.binary, buch, aus]], args.wiederholungen)
                 print(f"| {mb:g} MB | {'UTF-8' if mark else 'none'} | {werkzeug:.3f} | {boden:.3f} "
-                      f"| {werkzeug / boden:.2f} | {werkzeug / mb:.4f} | {spitze / 1e6:.1f} "
+                      f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
                       f"| {spitze / groesse:.2f} |")
                 for datei in (buch, aus, kopie):
                     if os.path.exists(datei):

@@ -18,7 +18,7 @@ void GrossFreigeben(void* Zeiger, std::size_t Bytes);
 template <class T>
 struct TGrossAllokator {
   using value_type = T;
-  static constexpr std::size_t kGross = std::size_t{1} << 21;
+  static constexpr std::size_t kGross = std::size_t{1} << 18;
 
   TGrossAllokator() = default;
   template <class U>

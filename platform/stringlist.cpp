@@ -32,6 +32,10 @@ std::size_t NaechstesEnde(std::basic_string_view<Ch> t, std::size_t i) {
 
 }  // namespace
 
+std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
+  return art == TArt::Utf8 ? VonUtf8MitEscape(Bytes) : AnsiDekodiere(Bytes);
+}
+
 template <class Ch>
 void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
   const std::size_t n = text.size();
@@ -91,11 +95,7 @@ void TStringList::Zerlege() {
   frei_ = false;
   nurCrLf_ = true;
   gleichesEnde_ = 2;
-  if (puffer_->breit) {
-    ZerlegeText(std::u16string_view(puffer_->utf16));
-  } else {
-    ZerlegeText(std::string_view(puffer_->schmal));
-  }
+  puffer_->Mit([this](auto text) { ZerlegeText(text); });
 }
 
 template <class Ch>
@@ -111,8 +111,7 @@ std::uint64_t TStringList::LaengeIn(std::basic_string_view<Ch> text, std::size_t
 }
 
 std::uint64_t TStringList::Laenge(std::size_t i) const {
-  if (puffer_->breit) return LaengeIn(std::u16string_view(puffer_->utf16), erste_ + i);
-  return LaengeIn(std::string_view(puffer_->schmal), erste_ + i);
+  return puffer_->Mit([this, i](auto text) { return LaengeIn(text, erste_ + i); });
 }
 
 std::size_t TStringList::ZeileBei(std::uint64_t Position) const {
@@ -130,8 +129,9 @@ TZeilenansicht TStringList::Zeile(std::size_t i) const {
   if (frei_) return {freie_[i].data(), freie_[i].size(), true};
   const std::uint64_t anfang = Anfang(i);
   const std::uint64_t laenge = Laenge(i);
-  if (puffer_->breit) return {puffer_->utf16.data() + anfang, laenge, true};
-  return {puffer_->schmal.data() + anfang, laenge, false};
+  return puffer_->Mit([&](auto text) -> TZeilenansicht {
+    return {text.data() + anfang, laenge, puffer_->breit()};
+  });
 }
 
 std::size_t TStringList::Count() const {
@@ -139,9 +139,9 @@ std::size_t TStringList::Count() const {
 }
 
 std::u16string TStringList::Get(std::size_t i) const {
-  return MitZeile(Zeile(i), [](auto z) {
+  return MitZeile(Zeile(i), [this](auto z) {
     if constexpr (std::is_same_v<decltype(z), std::string_view>) {
-      return AnsiDekodiere(z);
+      return puffer_->Dekodiere(z);
     } else {
       return std::u16string(z);
     }
@@ -210,9 +210,9 @@ void TStringList::KuerzeZeileVorn(std::size_t i, std::size_t Anzahl) {
 std::u16string TStringList::Text() const {
   std::u16string t;
   for (std::size_t i = 0; i < Count(); ++i) {
-    MitZeile(Zeile(i), [&t](auto z) {
+    MitZeile(Zeile(i), [this, &t](auto z) {
       if constexpr (std::is_same_v<decltype(z), std::string_view>) {
-        t += AnsiDekodiere(z);
+        t += puffer_->Dekodiere(z);
       } else {
         t += z;
       }
@@ -224,7 +224,6 @@ std::u16string TStringList::Text() const {
 
 void TStringList::SetText(std::u16string_view t) {
   auto puffer = std::make_shared<TTextpuffer>();
-  puffer->breit = true;
   puffer->utf16.assign(t);
   puffer_ = std::move(puffer);
   Zerlege();
@@ -237,15 +236,20 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
   const std::string_view b(bytes);
   bool gueltig = true;
   if (b.starts_with("\xEF\xBB\xBF")) {
-    puffer->breit = true;
-    gueltig = VonUtf8(b.substr(3), puffer->utf16);
+    // UTF-8 stays as it was read: its line ends and form feeds are single bytes.
+    const TUtf8Pruefung pruefung = PruefeUtf8(b.substr(3));
+    gueltig = pruefung.gueltig;
+    puffer->art = TTextpuffer::TArt::Utf8;
+    puffer->beginn = 3;
+    puffer->nurAscii = pruefung.nurAscii;
+    puffer->ansiDarstellbar = pruefung.ansiDarstellbar;
+    puffer->schmal = std::move(bytes);
   } else if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) {
-    puffer->breit = true;
     gueltig = VonUtf16(b.substr(2), b[0] == '\xFE', puffer->utf16);
   } else if (AnsiIstByteTransparent()) {
+    puffer->art = TTextpuffer::TArt::Ansi;
     puffer->schmal = std::move(bytes);
   } else {
-    puffer->breit = true;
     puffer->utf16.assign(AnsiDekodiere(b));
   }
   if (!gueltig) throw EEncodingError(u"Ungültige Zeichenfolge in der Datei");

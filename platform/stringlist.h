@@ -20,11 +20,26 @@
 
 namespace plattform {
 
-/// The characters a loaded text is kept in: bytes of the ANSI code page, or UTF-16.
+/// The characters a loaded text is kept in: bytes as they were read (in the ANSI code page
+/// when that is byte-transparent, or UTF-8 after its mark), or UTF-16.
 struct TTextpuffer {
-  bool breit = false;
+  enum class TArt { Ansi, Utf8, Utf16 };
+  TArt art = TArt::Utf16;
   TGrossBytes schmal;
+  std::size_t beginn = 0;  // bytes before the text, such as a byte-order mark
   TGrossUtf16 utf16;
+  bool nurAscii = false;         // UTF-8 bytes below 0x80 only
+  bool ansiDarstellbar = false;  // UTF-8 whose every character the ANSI code page holds
+
+  bool breit() const { return art == TArt::Utf16; }
+  /// Calls f with the text as std::string_view (bytes) or std::u16string_view.
+  template <class F>
+  decltype(auto) Mit(F&& f) const {
+    if (breit()) return f(std::u16string_view(utf16));
+    return f(std::string_view(schmal).substr(beginn));
+  }
+  /// The characters of a stretch of the byte text.
+  std::u16string Dekodiere(std::string_view Bytes) const;
 };
 
 /// One line as stored: `laenge` characters at `daten`, bytes or UTF-16 by `breit`.

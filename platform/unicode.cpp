@@ -1,6 +1,9 @@
 #include "platform/unicode.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "platform/ansi.h"
 
 namespace plattform {
 namespace {
@@ -148,6 +151,41 @@ bool DekodiereUtf16(std::string_view b, bool BigEndian, S& t) {
   }
   t = std::move(ergebnis);
   return true;
+}
+
+TUtf8Pruefung PruefeUtf8(std::string_view b) {
+  TUtf8Pruefung ergebnis;
+  std::size_t i = 0;
+  char16_t zeichen[2];
+  while (i < b.size()) {
+    // Eight ASCII bytes at a time: no byte has its high bit set.
+    while (i + 8 <= b.size()) {
+      std::uint64_t acht;
+      std::memcpy(&acht, b.data() + i, 8);
+      if ((acht & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i == b.size()) break;
+    if (static_cast<unsigned char>(b[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    ergebnis.nurAscii = false;
+    char32_t c;
+    if (!LeseSequenz(b, i, c)) {
+      ergebnis.gueltig = false;
+      return ergebnis;
+    }
+    if (ergebnis.ansiDarstellbar) {
+      if (c > 0xFFFF) {
+        ergebnis.ansiDarstellbar = false;
+      } else {
+        zeichen[0] = static_cast<char16_t>(c);
+        ergebnis.ansiDarstellbar = AnsiDarstellbar(std::u16string_view(zeichen, 1));
+      }
+    }
+  }
+  return ergebnis;
 }
 
 bool VonUtf8(std::string_view Bytes, std::u16string& Text) { return DekodiereUtf8(Bytes, Text); }

@@ -21,6 +21,15 @@ bool VonUtf8(std::string_view Bytes, TGrossUtf16& Text);
 /// so that NachUtf8 gives the original bytes back.
 std::u16string VonUtf8MitEscape(std::string_view Bytes);
 
+/// What a strict check of UTF-8 bytes found.
+struct TUtf8Pruefung {
+  bool gueltig = true;
+  bool nurAscii = true;
+  bool ansiDarstellbar = true;  // every character has a byte of its own in the ANSI code page
+};
+/// Checks UTF-8 bytes with the rules of VonUtf8, without decoding them.
+TUtf8Pruefung PruefeUtf8(std::string_view Bytes);
+
 /// Strict UTF-16 decoding; false on an odd number of bytes or an unpaired surrogate.
 bool VonUtf16(std::string_view Bytes, bool BigEndian, std::u16string& Text);
 bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text);

@@ -64,8 +64,8 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool 
 
 class TTextSenke {
  public:
-  explicit TTextSenke(std::u16string& ziel) : ziel_(ziel) {}
-  void Text(std::string_view ansi) { ziel_ += plattform::AnsiDekodiere(ansi); }
+  TTextSenke(std::u16string& ziel, const plattform::TTextpuffer& puffer) : ziel_(ziel), puffer_(puffer) {}
+  void Text(std::string_view bytes) { ziel_ += puffer_.Dekodiere(bytes); }
   void Text(std::u16string_view text) { ziel_ += text; }
   void Zeilenenden(std::uint64_t n) {
     for (std::uint64_t i = 0; i < n; ++i) ziel_ += u"\r\n";
@@ -74,21 +74,39 @@ class TTextSenke {
 
  private:
   std::u16string& ziel_;
+  const plattform::TTextpuffer& puffer_;
 };
 
 // Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
 // are written unchanged, encoded text from a buffer of its own, and line ends from a constant.
 class TDateiSenke {
  public:
-  enum class Kodierung { Roh, Ansi, Utf8 };
+  // Roh: the loaded bytes as they are. Ansi, Utf8: UTF-16 text encoded so. Utf8NachAnsi: UTF-8
+  // bytes written in the ANSI code page.
+  enum class Kodierung { Roh, Ansi, Utf8, Utf8NachAnsi };
 
   TDateiSenke(plattform::TAusgabedatei& datei, Kodierung kodierung)
       : datei_(datei), kodierung_(kodierung) {
     kodiert_.reserve(kKodiert);
     stuecke_.reserve(kStuecke);
   }
-  void Text(std::string_view ansi) {
-    if (!ansi.empty()) Stueck(ansi);
+  void Text(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (kodierung_ != Kodierung::Utf8NachAnsi) {
+      Stueck(bytes);
+      return;
+    }
+    if (bytes.size() > kKodiert) {
+      Leere();
+      std::string einzeln;
+      plattform::AnsiKodiere(plattform::VonUtf8MitEscape(bytes), einzeln);
+      datei_.Schreibe(einzeln);
+      return;
+    }
+    if (kodiert_.size() + bytes.size() > kKodiert) Leere();
+    const std::size_t anfang = kodiert_.size();
+    plattform::AnsiKodiere(plattform::VonUtf8MitEscape(bytes), kodiert_);
+    Stueck(std::string_view(kodiert_).substr(anfang));
   }
   void Text(std::u16string_view text) {
     if (text.empty()) return;
@@ -178,32 +196,34 @@ void TDoppelseitenListe::Erzeuge(Senke& senke) const {
       SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Seite, senke);
     }
   };
-  if (puffer_->breit) {
-    erzeuge(std::u16string_view(puffer_->utf16));
-  } else {
-    erzeuge(std::string_view(puffer_->schmal));
-  }
+  puffer_->Mit(erzeuge);
   senke.Zeilenenden(1);
 }
 
 std::u16string TDoppelseitenListe::Text() const {
   std::u16string text;
-  TTextSenke senke(text);
+  if (!puffer_) return text;
+  TTextSenke senke(text, *puffer_);
   Erzeuge(senke);
   return text;
 }
 
 void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei) const {
   using Kodierung = TDateiSenke::Kodierung;
+  using TArt = plattform::TTextpuffer::TArt;
   Kodierung kodierung = Kodierung::Roh;
-  if (plattform::AnsiIstUtf8()) {
-    kodierung = Kodierung::Utf8;
-  } else if (puffer_ && puffer_->breit) {
+  if (!puffer_) {
+    kodierung = plattform::AnsiIstUtf8() ? Kodierung::Utf8 : Kodierung::Roh;
+  } else if (puffer_->art == TArt::Utf8) {
+    // UTF-8 is written as it was read, unless the ANSI code page holds all of it.
+    const bool alsAnsi = !plattform::AnsiIstUtf8() && puffer_->ansiDarstellbar;
+    kodierung = alsAnsi ? (puffer_->nurAscii ? Kodierung::Roh : Kodierung::Utf8NachAnsi) : Kodierung::Utf8;
+  } else if (puffer_->art == TArt::Utf16) {
     const std::u16string_view text(puffer_->utf16);
     const bool darstellbar = std::all_of(seiten_.begin(), seiten_.end(), [&](const TSeite& s) {
       return plattform::AnsiDarstellbar(text.substr(s.Anfang, s.Ende - s.Anfang));
     });
-    kodierung = darstellbar ? Kodierung::Ansi : Kodierung::Utf8;
+    kodierung = darstellbar && !plattform::AnsiIstUtf8() ? Kodierung::Ansi : Kodierung::Utf8;
   }
   TDateiSenke senke(Datei, kodierung);
   if (kodierung == Kodierung::Utf8) senke.Text(std::string_view("\xEF\xBB\xBF"));

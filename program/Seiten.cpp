@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "lib/LxFiles/LxFiles.h"
 #include "lib/LxKonsole/LxKonsole.h"
@@ -36,6 +37,17 @@ std::uint64_t FindeAb(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   if (anfang >= text.size()) return kKeinFund;
   const std::size_t p = FindeFormularvorschub(text.substr(anfang));
   return p == std::basic_string_view<Ch>::npos ? kKeinFund : anfang + p;
+}
+
+// The number of 16-bit characters that UTF-8 bytes stand for.
+std::int64_t Utf16Laenge(std::string_view utf8) {
+  std::int64_t n = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    n += (b & 0xC0) != 0x80 ? 1 : 0;
+    n += b >= 0xF0 ? 1 : 0;
+  }
+  return n;
 }
 
 std::int32_t Begrenzt(std::int64_t wert) {
@@ -80,37 +92,40 @@ bool ErmittleFormat() {
   if (anzahl > 0) {
     StelleInListeImPufferSicher();
     const auto puffer = InListe->Puffer();
+    // Widths count 16-bit characters; only UTF-8 beyond ASCII needs them counted.
+    const bool utf8Breiten = puffer->art == plattform::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
     // The form feeds are looked for in the whole text at once; a line without one costs
     // no search of its own.
-    const auto zaehle = [&](auto text) {
+    puffer->Mit([&](auto text) {
+      const auto breiteVon = [&](std::uint64_t anfang, std::uint64_t laenge) -> std::int64_t {
+        if constexpr (std::is_same_v<decltype(text), std::string_view>) {
+          if (utf8Breiten) return Utf16Laenge(text.substr(anfang, laenge));
+        }
+        return static_cast<std::int64_t>(laenge);
+      };
       std::uint64_t ff = FindeAb(text, InListe->Anfang(0));
       for (std::size_t j = 0; j < anzahl; ++j) {
         ++z;
         const std::uint64_t anfang = InListe->Anfang(j);
-        const auto laenge = static_cast<std::int64_t>(InListe->Laenge(j));
-        if (ff >= anfang + static_cast<std::uint64_t>(laenge)) {
-          breite = std::max(breite, laenge);
+        const std::uint64_t laenge = InListe->Laenge(j);
+        if (ff >= anfang + laenge) {
+          breite = std::max(breite, breiteVon(anfang, laenge));
           continue;
         }
-        const auto p = static_cast<std::int64_t>(ff - anfang);
+        const std::uint64_t p = ff - anfang;
         zeilen = std::max(zeilen, z);
-        breite = std::max(breite, p);
+        breite = std::max(breite, breiteVon(anfang, p));
         z = 1;  // the line also opens the next page
-        const std::int64_t rest = laenge - p - 1;
+        const std::uint64_t rest = laenge - p - 1;
         if (rest == 0 && j + 1 == anzahl) {
           z = 0;  // a form feed that ends the last line opens no further page
           break;
         }
-        breite = std::max(breite, rest);
+        breite = std::max(breite, breiteVon(ff + 1, rest));
         // Further form feeds of the same line are ordinary characters here.
-        ff = FindeAb(text, anfang + static_cast<std::uint64_t>(laenge));
+        ff = FindeAb(text, anfang + laenge);
       }
-    };
-    if (puffer->breit) {
-      zaehle(std::u16string_view(puffer->utf16));
-    } else {
-      zaehle(std::string_view(puffer->schmal));
-    }
+    });
   }
   zeilen = std::max(zeilen, z);
   MaxBreite = Begrenzt(breite);
@@ -130,8 +145,7 @@ TSeite HoleSeitenbereich() {
       const std::size_t p = FindeFormularvorschub(text.substr(anfang, ende - anfang));
       return p == decltype(text)::npos ? kKeinFund : anfang + p;
     };
-    return puffer->breit ? finde(std::u16string_view(puffer->utf16))
-                         : finde(std::string_view(puffer->schmal));
+    return puffer->Mit(finde);
   }();
   if (ff == kKeinFund) {
     // The page runs to the end of the list: its last line end belongs to it, so that a last
@@ -142,8 +156,7 @@ TSeite HoleSeitenbereich() {
       }
       return ende + (ende < text.size() && text[ende] == '\n' ? 1 : 0);
     };
-    const std::uint64_t seitenende = puffer->breit ? mitZeilenende(std::u16string_view(puffer->utf16))
-                                                   : mitZeilenende(std::string_view(puffer->schmal));
+    const std::uint64_t seitenende = puffer->Mit(mitZeilenende);
     liste.Clear();
     return {anfang, seitenende};
   }
@@ -168,7 +181,7 @@ void HoleSeite(std::u16string& Seite) {
       if (!erste) Seite += u"\r\n";
       erste = false;
       if constexpr (std::is_same_v<decltype(zeile), std::string_view>) {
-        Seite += plattform::AnsiDekodiere(zeile);
+        Seite += puffer->Dekodiere(zeile);
       } else {
         Seite += zeile;
       }
@@ -178,11 +191,7 @@ void HoleSeite(std::u16string& Seite) {
     const bool amFormularvorschub = seite.Ende < text.size() && text[seite.Ende] == '\f';
     if (endetMitZeilenende || (!amFormularvorschub && !stueck.empty())) Seite += u"\r\n";
   };
-  if (puffer->breit) {
-    sammle(std::u16string_view(puffer->utf16));
-  } else {
-    sammle(std::string_view(puffer->schmal));
-  }
+  puffer->Mit(sammle);
 }
 
 void VerdoppleSeiten() {
