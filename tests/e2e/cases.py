@@ -278,6 +278,29 @@ def output_failure_cases():
                    **posix_only())
 
 
+def model_cases():
+    """Random inputs whose output the literal model of the design predicts."""
+    import modell
+    for k, data, leerzeilen in modell.random_inputs(150):
+        ergebnis = modell.run_model(data, leerzeilen)
+        args = ["test.brl", "test2.brl", f"/L:{leerzeilen}"]
+        kopf = lambda p, n=leerzeilen: banner(p) + settings("test.brl", "test2.brl", n)
+        if ergebnis[0] == "ok":
+            yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + run_ok("test.brl", "test2.brl"),
+                       files={"test.brl": data}, files_after={"test2.brl": ergebnis[1]})
+        elif ergebnis[0] == "save":
+            yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + save_failed("test.brl", "test2.brl"),
+                       files={"test.brl": data})
+        elif ergebnis[0] == "format":
+            yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + load_ok("test.brl")
+                       + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
+                       files={"test.brl": data})
+        else:
+            yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p)
+                       + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
+                       files={"test.brl": data})
+
+
 def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -287,3 +310,4 @@ def all_cases(config):
     yield from command_line_cases()
     yield from pipeline_cases()
     yield from output_failure_cases()
+    yield from model_cases()
