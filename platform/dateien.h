@@ -21,7 +21,7 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
 /// Reads the whole file Name, opened for reading and shared for reading only.
 /// False on any failure; Inhalt is then unchanged.
-bool LeseDatei(std::u16string_view Name, TGrossBytes& Inhalt);
+bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt);
 
 /// The output file of a run. Its bytes go to a temporary file in the target's folder, which
 /// replaces the target in one step when Uebernimm is called; until then the target keeps its

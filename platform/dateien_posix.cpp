@@ -86,20 +86,20 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   return erfolg;
 }
 
-bool LeseDatei(std::u16string_view Name, TGrossBytes& Inhalt) {
+bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
   const std::string n = Nativ(Name);
   const int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  TGrossBytes daten;
+  TBytepuffer daten;
   struct stat st;
   bool erfolg = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   if (erfolg) {
     // The size is only a hint: the file may be a pipe or may grow while it is read.
     const std::size_t erwartet = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    daten.resize(erwartet + 1);
+    daten.Groesse(erwartet + 1);
     std::size_t gelesen = 0;
     for (;;) {
-      if (gelesen == daten.size()) daten.resize(daten.size() * 2 + 65536);
+      if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
       const ssize_t r = ::read(fd, daten.data() + gelesen, daten.size() - gelesen);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
@@ -109,7 +109,7 @@ bool LeseDatei(std::u16string_view Name, TGrossBytes& Inhalt) {
       if (r == 0) break;
       gelesen += static_cast<std::size_t>(r);
     }
-    daten.resize(gelesen);
+    daten.Groesse(gelesen);
   }
   ::close(fd);
   if (erfolg) Inhalt = std::move(daten);

@@ -2,6 +2,9 @@
 // Memory for the large buffers of a run: the loaded text and its line table.
 
 #include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,7 +44,53 @@ struct TGrossAllokator {
   bool operator==(const TGrossAllokator<U>&) const { return true; }
 };
 
-using TGrossBytes = std::basic_string<char, std::char_traits<char>, TGrossAllokator<char>>;
+/// Bytes in a block from TGrossAllokator whose new part is left as the system gives it, so that
+/// reading a file into it writes every byte once.
+class TBytepuffer {
+ public:
+  TBytepuffer() = default;
+  ~TBytepuffer() { Freigeben(); }
+  TBytepuffer(TBytepuffer&& anderer) noexcept { *this = std::move(anderer); }
+  TBytepuffer& operator=(TBytepuffer&& anderer) noexcept {
+    if (this != &anderer) {
+      Freigeben();
+      daten_ = std::exchange(anderer.daten_, nullptr);
+      groesse_ = std::exchange(anderer.groesse_, 0);
+      kapazitaet_ = std::exchange(anderer.kapazitaet_, 0);
+    }
+    return *this;
+  }
+  TBytepuffer(const TBytepuffer&) = delete;
+  TBytepuffer& operator=(const TBytepuffer&) = delete;
+
+  char* data() { return daten_; }
+  const char* data() const { return daten_; }
+  std::size_t size() const { return groesse_; }
+  operator std::string_view() const { return {daten_, groesse_}; }
+
+  /// Sets the size to n, keeping the bytes that were there; bytes beyond them are undefined.
+  void Groesse(std::size_t n) {
+    if (n > kapazitaet_) {
+      char* neu = TGrossAllokator<char>().allocate(n);
+      if (groesse_ > 0) std::memcpy(neu, daten_, groesse_);
+      Freigeben();
+      daten_ = neu;
+      kapazitaet_ = n;
+    }
+    groesse_ = n;
+  }
+
+ private:
+  void Freigeben() {
+    if (daten_ != nullptr) TGrossAllokator<char>().deallocate(daten_, kapazitaet_);
+    daten_ = nullptr;
+    groesse_ = kapazitaet_ = 0;
+  }
+
+  char* daten_ = nullptr;
+  std::size_t groesse_ = 0;
+  std::size_t kapazitaet_ = 0;
+};
 using TGrossUtf16 = std::basic_string<char16_t, std::char_traits<char16_t>, TGrossAllokator<char16_t>>;
 
 }  // namespace plattform

@@ -110,8 +110,8 @@ std::uint64_t TStringList::LaengeIn(std::basic_string_view<Ch> text, std::size_t
   return naechste - ende - anfang;
 }
 
-std::uint64_t TStringList::Laenge(std::size_t i) const {
-  return puffer_->Mit([this, i](auto text) { return LaengeIn(text, erste_ + i); });
+std::uint64_t TStringList::LaengeGemischt(std::size_t k) const {
+  return puffer_->Mit([this, k](auto text) { return LaengeIn(text, k); });
 }
 
 std::size_t TStringList::ZeileBei(std::uint64_t Position) const {
@@ -132,10 +132,6 @@ TZeilenansicht TStringList::Zeile(std::size_t i) const {
   return puffer_->Mit([&](auto text) -> TZeilenansicht {
     return {text.data() + anfang, laenge, puffer_->breit()};
   });
-}
-
-std::size_t TStringList::Count() const {
-  return frei_ ? freie_.size() : anfaenge_.size() - erste_;
 }
 
 std::u16string TStringList::Get(std::size_t i) const {
@@ -230,7 +226,7 @@ void TStringList::SetText(std::u16string_view t) {
 }
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
-  TGrossBytes bytes;
+  TBytepuffer bytes;
   if (!LeseDatei(Name, bytes)) throw EInOutError(u"Die Datei kann nicht gelesen werden");
   auto puffer = std::make_shared<TTextpuffer>();
   const std::string_view b(bytes);
@@ -253,7 +249,7 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
     puffer->utf16.assign(AnsiDekodiere(b));
   }
   if (!gueltig) throw EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-  bytes = TGrossBytes();
+  bytes = TBytepuffer();
   puffer_ = std::move(puffer);
   Zerlege();
 }

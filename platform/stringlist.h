@@ -25,7 +25,7 @@ namespace plattform {
 struct TTextpuffer {
   enum class TArt { Ansi, Utf8, Utf16 };
   TArt art = TArt::Utf16;
-  TGrossBytes schmal;
+  TBytepuffer schmal;
   std::size_t beginn = 0;  // bytes before the text, such as a byte-order mark
   TGrossUtf16 utf16;
   bool nurAscii = false;         // UTF-8 bytes below 0x80 only
@@ -58,7 +58,7 @@ decltype(auto) MitZeile(const TZeilenansicht& z, F&& f) {
 
 class TStringList {
  public:
-  std::size_t Count() const;
+  std::size_t Count() const { return frei_ ? freie_.size() : anfaenge_.size() - erste_; }
   /// Line i, counted from 0; i must be below Count().
   std::u16string Get(std::size_t i) const;
   void Put(std::size_t i, std::u16string_view s);
@@ -97,7 +97,12 @@ class TStringList {
   std::shared_ptr<const TTextpuffer> Puffer() const { return puffer_; }
   /// The position and length of line i in Puffer(); only while ImPuffer().
   std::uint64_t Anfang(std::size_t i) const { return anfaenge_[erste_ + i]; }
-  std::uint64_t Laenge(std::size_t i) const;
+  std::uint64_t Laenge(std::size_t i) const {
+    const std::size_t k = erste_ + i;
+    if (k + 1 == anfaenge_.size()) return textende_ - anfaenge_[k];
+    if (gleichesEnde_ != 0) return anfaenge_[k + 1] - gleichesEnde_ - anfaenge_[k];
+    return LaengeGemischt(k);
+  }
   /// The index of the line that holds position Position of Puffer(): the last line that
   /// starts at or before it; only while ImPuffer().
   std::size_t ZeileBei(std::uint64_t Position) const;
@@ -110,6 +115,7 @@ class TStringList {
   void ZerlegeText(std::basic_string_view<Ch> text);
   template <class Ch>
   std::uint64_t LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const;
+  std::uint64_t LaengeGemischt(std::size_t k) const;
   // Moves every line into freie_, for changes that a view into the buffer cannot show.
   void MacheFrei();
 
