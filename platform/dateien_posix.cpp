@@ -23,8 +23,9 @@ EInOutError Fehler(int code) { return EInOutError(u"", code); }
 // The temporary file's name, kept where a signal handler may read it.
 char temporaererName[PATH_MAX + 64];
 volatile sig_atomic_t temporaerVorhanden = 0;
-constexpr int kAbbruchsignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction alteAktionen[4];
+constexpr int kAbbruchsignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+constexpr int kAnzahlSignale = sizeof kAbbruchsignale / sizeof kAbbruchsignale[0];
+struct sigaction alteAktionen[kAnzahlSignale];
 
 void RaeumeBeiSignalAuf(int signal) {
   if (temporaerVorhanden) ::unlink(temporaererName);
@@ -32,13 +33,17 @@ void RaeumeBeiSignalAuf(int signal) {
   ::raise(signal);
 }
 
+// A signal that ends the process while the temporary file exists removes it first. A signal
+// that was ignored when the save began stays ignored.
 void SchuetzeTemporaereDatei(bool an) {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kAnzahlSignale; ++i) {
     if (an) {
+      ::sigaction(kAbbruchsignale[i], nullptr, &alteAktionen[i]);
+      if (alteAktionen[i].sa_handler == SIG_IGN) continue;
       struct sigaction aktion {};
       aktion.sa_handler = RaeumeBeiSignalAuf;
       ::sigemptyset(&aktion.sa_mask);
-      ::sigaction(kAbbruchsignale[i], &aktion, &alteAktionen[i]);
+      ::sigaction(kAbbruchsignale[i], &aktion, nullptr);
     } else {
       ::sigaction(kAbbruchsignale[i], &alteAktionen[i], nullptr);
     }

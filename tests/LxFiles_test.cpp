@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,11 +46,22 @@ TEST(LxFiles, SchneideDateiendeAbRemovesTheLastTwoBytes) {
 }
 
 TEST(LxFiles, SchneideDateiendeAbFailsOnAFileItCannotWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   testhilfen::TTempOrdner ordner;
   const std::u16string name = ordner.Schreibe("fest", "abc");
-  std::filesystem::permissions(ordner.Pfad() / "fest", std::filesystem::perms::owner_read);
-  EXPECT_FALSE(LxFiles::SchneideDateiendeAb(name));
+  std::filesystem::permissions(ordner.Pfad() / "fest", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::others_read);
+  std::filesystem::permissions(ordner.Pfad(), std::filesystem::perms::all);
+  // Root may write every file: the check then runs as an ordinary user in a child process.
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(LxFiles::SchneideDateiendeAb(name) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ordner.Lies("fest"), "abc");
 }
 

@@ -262,6 +262,11 @@ def pipeline_cases():
     yield Case("full disk keeps the old output and leaves no temporary file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000}, **posix_only())
+    yield Case("ended by a signal while saving, leaves no temporary file", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
+               + 'Ermittle Format...OK.\r\nVerdopple Seiten...OK.\r\nSpeichere Outdatei "test2.brl"...',
+               files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000, "fsize-signal": True},
+               status=-25, **posix_only())
     many_pages = b"A" + b"\x0c" * (8 << 20)
     yield Case("error inside the doubling", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")

@@ -47,7 +47,10 @@ def child_setup(case, with_tty):
             fcntl.ioctl(with_tty, termios.TIOCSCTTY, 0)
         for name, value in case.limits.items():
             if name == "fsize":
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                # Ignored, the signal turns an oversized write into a failed one, like a full
+                # disk; otherwise it ends the process in the middle of the write.
+                if not case.limits.get("fsize-signal"):
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                 resource.setrlimit(resource.RLIMIT_FSIZE, (value, value))
             elif name == "as":
                 resource.setrlimit(resource.RLIMIT_AS, (value, value))
