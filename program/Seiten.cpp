@@ -60,6 +60,19 @@ void StelleInListeImPufferSicher() {
   if (!InListe->ImPuffer()) InListe->SetText(InListe->Text());
 }
 
+// Completes a step's console line with "OK.", or with the beep, "Fehler!" and the step's own
+// message; gives whether the step succeeded.
+bool SchliesseZeileAb(bool gelungen, std::u16string_view Meldung) {
+  if (gelungen) {
+    SchreibeZeile(u"OK.");
+    return true;
+  }
+  plattform::MessageBeep();
+  SchreibeZeile(u"Fehler!");
+  SchreibeZeile(Meldung);
+  return false;
+}
+
 }  // namespace
 
 bool LadeIndatei() {
@@ -71,14 +84,7 @@ bool LadeIndatei() {
   } catch (...) {
     geladen = false;
   }
-  if (geladen) {
-    SchreibeZeile(u"OK.");
-    return true;
-  }
-  plattform::MessageBeep();
-  SchreibeZeile(u"Fehler!");
-  SchreibeZeile(Format(u"Die Indatei \"%s\" konnte nicht geladen werden!", {Indatei}));
-  return false;
+  return SchliesseZeileAb(geladen, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!", {Indatei}));
 }
 
 bool ErmittleFormat() {
@@ -223,14 +229,8 @@ bool SpeichereOutdatei() {
   } catch (...) {
     gespeichert = false;
   }
-  if (gespeichert) {
-    SchreibeZeile(u"OK.");
-    return true;
-  }
-  plattform::MessageBeep();
-  SchreibeZeile(u"Fehler!");
-  SchreibeZeile(Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!", {Outdatei}));
-  return false;
+  return SchliesseZeileAb(gespeichert,
+                          Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!", {Outdatei}));
 }
 
 }  // namespace brldoppel
