@@ -49,7 +49,7 @@ class TAusgabedatei {
  private:
   std::u16string ziel_;
   std::u16string arbeitsname_;
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // the open file: a descriptor or a handle
   bool temporaer_ = false;
   bool uebernommen_ = false;
 };

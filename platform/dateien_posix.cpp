@@ -149,7 +149,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
       temporaerVorhanden = 1;
       temporaer_ = true;
       arbeitsname_ = VonUtf8MitEscape(temporaererName);
-      ::fchmod(fd_, modus);
+      ::fchmod(static_cast<int>(fd_), modus);
     } else {
       SchuetzeTemporaereDatei(false);
     }
@@ -163,7 +163,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
 }
 
 TAusgabedatei::~TAusgabedatei() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
   if (temporaer_ && !uebernommen_) {
     ::unlink(temporaererName);
     temporaerVorhanden = 0;
@@ -174,7 +174,7 @@ TAusgabedatei::~TAusgabedatei() {
 void TAusgabedatei::Schreibe(std::string_view Bytes) {
   if (fd_ < 0) throw Fehler(EBADF);
   while (!Bytes.empty()) {
-    const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
+    const ssize_t n = ::write(static_cast<int>(fd_), Bytes.data(), Bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC);
     Bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -196,7 +196,7 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
     iovec* teil = teile;
     std::size_t rest = n;
     while (offen > 0) {
-      const ssize_t geschrieben = ::writev(fd_, teil, static_cast<int>(rest));
+      const ssize_t geschrieben = ::writev(static_cast<int>(fd_), teil, static_cast<int>(rest));
       if (geschrieben < 0 && errno == EINTR) continue;
       if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC);
       offen -= static_cast<std::size_t>(geschrieben);
@@ -218,7 +218,7 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
 
 void TAusgabedatei::Schliesse() {
   if (fd_ < 0) return;
-  const int fd = fd_;
+  const int fd = static_cast<int>(fd_);
   fd_ = -1;
   const bool gesichert = !temporaer_ || ::fsync(fd) == 0;
   const int sicherungsfehler = errno;

@@ -20,8 +20,8 @@ TEST(Ablauf, ZeigeEinstellungenPrintsNamesAsTypedAndTheSignedCount) {
   brldoppel::Outdatei = u"../aus.brl";
   brldoppel::Leerzeilen = -5;
   brldoppel::ZeigeEinstellungen();
-  EXPECT_EQ(konsole.Text(),
-            "Indatei: \"in.brl\"\r\nOutdatei: \"../aus.brl\"\r\nLeerzeilen einf\xC3\xBCgen: -5\r\n\r\n");
+  EXPECT_EQ(konsole.Text(), testhilfen::KonsolenBytes(
+                                u"Indatei: \"in.brl\"\r\nOutdatei: \"../aus.brl\"\r\nLeerzeilen einfügen: -5\r\n\r\n"));
 }
 
 }  // namespace

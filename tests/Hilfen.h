@@ -36,4 +36,7 @@ class TAusgabeMitschnitt {
   int alt_ = -1;
 };
 
+/// The bytes that console output of Text arrives as when standard output is a file.
+std::string KonsolenBytes(std::u16string_view Text);
+
 }  // namespace testhilfen

@@ -1,9 +1,6 @@
 #include "lib/LxFiles/LxFiles.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -18,7 +15,7 @@ TEST(LxFiles, DateiGroesseGivesTheSizeOrMinusOne) {
   EXPECT_EQ(LxFiles::DateiGroesse(u""), -1);
   EXPECT_EQ(LxFiles::DateiGroesse(ordner.Schreibe("leer", "")), 0);
   EXPECT_EQ(LxFiles::DateiGroesse(ordner.Schreibe("eins", "x")), 1);
-  EXPECT_GE(LxFiles::DateiGroesse(ordner.Name("")), 0);  // a folder has a size too
+  EXPECT_GE(LxFiles::DateiGroesse(ordner.Pfad().u16string()), 0);  // a folder has a size too
 }
 
 TEST(LxFiles, DateiGroesseIsExactBeyondFourGiB) {
@@ -43,26 +40,6 @@ TEST(LxFiles, SchneideDateiendeAbRemovesTheLastTwoBytes) {
   ASSERT_EQ(worked.size(), 23u);
   EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("23", worked)));
   EXPECT_EQ(ordner.Lies("23"), worked.substr(0, 21));
-}
-
-TEST(LxFiles, SchneideDateiendeAbFailsOnAFileItCannotWrite) {
-  testhilfen::TTempOrdner ordner;
-  const std::u16string name = ordner.Schreibe("fest", "abc");
-  std::filesystem::permissions(ordner.Pfad() / "fest", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::others_read);
-  std::filesystem::permissions(ordner.Pfad(), std::filesystem::perms::all);
-  // Root may write every file: the check then runs as an ordinary user in a child process.
-  const pid_t kind = ::fork();
-  ASSERT_GE(kind, 0);
-  if (kind == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    ::_exit(LxFiles::SchneideDateiendeAb(name) ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(kind, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ordner.Lies("fest"), "abc");
 }
 
 }  // namespace

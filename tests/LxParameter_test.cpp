@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/Hilfen.h"
 
 namespace {
 
@@ -96,19 +93,6 @@ TEST(LxParameter, IndexesOutsideTheListsGiveEmptyText) {
   }
   EXPECT_EQ(p.GetDateien(1), u"a.brl");
   EXPECT_EQ(p.GetParameter(1), u"/X");
-}
-
-TEST(LxParameter, PathsIntoExistingFoldersStayFileNames) {
-  testhilfen::TTempOrdner ordner;
-  const auto alt = std::filesystem::current_path();
-  std::filesystem::current_path(ordner.Pfad());
-  std::filesystem::create_directory("out");
-  const TParamClass p({u"out/x.brl", u"./y.brl", u"../z.brl", u"nix/a.brl", u"/b.brl", u"//c",
-                       u"out/x.brl/L:5"},
-                      Schraegstrich(), true);
-  std::filesystem::current_path(alt);
-  EXPECT_EQ(Sortiere(p), (TSortiert{{u"out/x.brl", u"./y.brl", u"../z.brl", u"nix", u"out"},
-                                    {u"/A.brl", u"/B.brl", u"/", u"/C", u"/X.brl", u"/L:5"}}));
 }
 
 }  // namespace

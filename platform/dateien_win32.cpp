@@ -1,0 +1,206 @@
+#include "platform/dateien.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/fehler.h"
+#include "platform/win32_text.h"
+
+namespace plattform {
+namespace {
+
+EInOutError Fehler(DWORD code) { return EInOutError(u"", static_cast<int>(code)); }
+
+constexpr DWORD kHoechstensJeAufruf = 1u << 30;
+
+// The temporary file's name, for the console handler that removes it on Ctrl+C.
+wchar_t temporaererName[MAX_PATH + 1];
+volatile LONG temporaerVorhanden = 0;
+
+BOOL WINAPI RaeumeBeiAbbruchAuf(DWORD) {
+  if (temporaerVorhanden) ::DeleteFileW(temporaererName);
+  return FALSE;  // the system's own handling ends the process
+}
+
+std::wstring Ordner(const std::wstring& pfad) {
+  const auto trenner = pfad.find_last_of(L"\\/:");
+  if (trenner == std::wstring::npos) return L".";
+  return pfad.substr(0, trenner + 1);
+}
+
+// The file a link points to, so that the link itself stays; the name itself otherwise.
+std::wstring LetztesLinkziel(const std::wstring& name) {
+  const DWORD attribute = ::GetFileAttributesW(name.c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES || (attribute & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return name;
+  const HANDLE h = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return name;
+  std::wstring ziel(MAX_PATH * 4, L'\0');
+  const DWORD n = ::GetFinalPathNameByHandleW(h, ziel.data(), static_cast<DWORD>(ziel.size()), FILE_NAME_NORMALIZED);
+  ::CloseHandle(h);
+  if (n == 0 || n >= ziel.size()) return name;
+  ziel.resize(n);
+  if (ziel.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + ziel.substr(8);
+  if (ziel.rfind(L"\\\\?\\", 0) == 0) return ziel.substr(4);
+  return ziel;
+}
+
+void SchreibeAlles(HANDLE h, const char* daten, std::size_t laenge) {
+  while (laenge > 0) {
+    DWORD geschrieben = 0;
+    const DWORD jetzt = static_cast<DWORD>(std::min<std::size_t>(laenge, kHoechstensJeAufruf));
+    if (!::WriteFile(h, daten, jetzt, &geschrieben, nullptr)) throw Fehler(::GetLastError());
+    if (geschrieben == 0) throw Fehler(ERROR_DISK_FULL);
+    daten += geschrieben;
+    laenge -= geschrieben;
+  }
+}
+
+}  // namespace
+
+std::int64_t Dateigroesse(std::u16string_view Name) {
+  const std::wstring name = win32::Breit(Name);
+  const DWORD noetig = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (noetig == 0) return -1;
+  std::wstring voll(noetig, L'\0');
+  voll.resize(::GetFullPathNameW(name.c_str(), noetig, voll.data(), nullptr));
+  WIN32_FIND_DATAW daten;
+  const HANDLE suche = ::FindFirstFileW(voll.c_str(), &daten);
+  if (suche == INVALID_HANDLE_VALUE) return -1;
+  ::FindClose(suche);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(daten.nFileSizeHigh) << 32) | daten.nFileSizeLow);
+}
+
+bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
+  const HANDLE h = ::CreateFileW(win32::Breit(Name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool erfolg = false;
+  LARGE_INTEGER groesse;
+  if (::GetFileSizeEx(h, &groesse) && static_cast<std::uint64_t>(groesse.QuadPart) >= Anzahl) {
+    LARGE_INTEGER neu;
+    neu.QuadPart = groesse.QuadPart - static_cast<LONGLONG>(Anzahl);
+    erfolg = ::SetFilePointerEx(h, neu, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+  }
+  ::CloseHandle(h);
+  return erfolg;
+}
+
+bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
+  const HANDLE h = ::CreateFileW(win32::Breit(Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  TBytepuffer daten;
+  LARGE_INTEGER groesse;
+  bool erfolg = ::GetFileSizeEx(h, &groesse) != 0;
+  if (erfolg) {
+    daten.Groesse(static_cast<std::size_t>(groesse.QuadPart) + 1);
+    std::size_t gelesen = 0;
+    for (;;) {
+      if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
+      DWORD jetzt = 0;
+      const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(daten.size() - gelesen, kHoechstensJeAufruf));
+      if (!::ReadFile(h, daten.data() + gelesen, wunsch, &jetzt, nullptr)) {
+        erfolg = false;
+        break;
+      }
+      if (jetzt == 0) break;
+      gelesen += jetzt;
+    }
+    daten.Groesse(gelesen);
+  }
+  ::CloseHandle(h);
+  if (erfolg) Inhalt = std::move(daten);
+  return erfolg;
+}
+
+TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
+  const std::wstring ziel = LetztesLinkziel(win32::Breit(Name));
+  ziel_ = win32::Utf16(ziel);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (::GetTempFileNameW(Ordner(ziel).c_str(), L"brl", 0, temporaererName) != 0) {
+    // Deleting stays allowed, so that Ctrl+C can remove the file while it is open.
+    h = ::CreateFileW(temporaererName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      temporaer_ = true;
+      arbeitsname_ = win32::Utf16(temporaererName);
+      ::InterlockedExchange(&temporaerVorhanden, 1);
+      ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, TRUE);
+    } else {
+      ::DeleteFileW(temporaererName);
+    }
+  }
+  if (!temporaer_) {
+    // Written in place: a read-only, hidden or system file is replaced like any other.
+    ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
+    h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+    arbeitsname_ = ziel_;
+  }
+  fd_ = reinterpret_cast<std::intptr_t>(h);
+}
+
+TAusgabedatei::~TAusgabedatei() {
+  if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
+  if (temporaer_ && !uebernommen_) {
+    ::DeleteFileW(temporaererName);
+    ::InterlockedExchange(&temporaerVorhanden, 0);
+    ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, FALSE);
+  }
+}
+
+void TAusgabedatei::Schreibe(std::string_view Bytes) {
+  if (fd_ == -1) throw Fehler(ERROR_INVALID_HANDLE);
+  SchreibeAlles(reinterpret_cast<HANDLE>(fd_), Bytes.data(), Bytes.size());
+}
+
+void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl) {
+  // Small pieces are gathered, so that a write carries many of them.
+  std::string sammlung;
+  for (std::size_t i = 0; i < Anzahl; ++i) {
+    if (sammlung.size() + Stuecke[i].size() > (1u << 20)) {
+      Schreibe(sammlung);
+      sammlung.clear();
+    }
+    if (Stuecke[i].size() >= (1u << 16)) {
+      Schreibe(Stuecke[i]);
+    } else {
+      sammlung.append(Stuecke[i]);
+    }
+  }
+  Schreibe(sammlung);
+}
+
+void TAusgabedatei::Schliesse() {
+  if (fd_ == -1) return;
+  const HANDLE h = reinterpret_cast<HANDLE>(fd_);
+  fd_ = -1;
+  const bool gesichert = !temporaer_ || ::FlushFileBuffers(h);
+  const DWORD sicherungsfehler = ::GetLastError();
+  if (!::CloseHandle(h)) throw Fehler(::GetLastError());
+  if (!gesichert) throw Fehler(sicherungsfehler);
+}
+
+void TAusgabedatei::Uebernimm() {
+  Schliesse();
+  if (!temporaer_ || uebernommen_) return;
+  const std::wstring ziel = win32::Breit(ziel_);
+  // A read-only, hidden or system target is replaced like any other; if the replacement
+  // fails, it keeps its marks.
+  const DWORD alteAttribute = ::GetFileAttributesW(ziel.c_str());
+  ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!::MoveFileExW(temporaererName, ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD fehler = ::GetLastError();
+    if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
+    throw Fehler(fehler);
+  }
+  uebernommen_ = true;
+  ::InterlockedExchange(&temporaerVorhanden, 0);
+  ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, FALSE);
+}
+
+}  // namespace plattform

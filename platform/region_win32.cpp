@@ -1,0 +1,33 @@
+#include "platform/region.h"
+
+#include <windows.h>
+
+namespace plattform {
+namespace {
+
+std::u16string Eintrag(LCTYPE art) {
+  wchar_t puffer[128];
+  const int n = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, art, puffer, 128);
+  if (n <= 1) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(puffer), static_cast<std::size_t>(n - 1));
+}
+
+}  // namespace
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}
+
+void LadeFormatSettings() {
+  TFormatSettings& s = FormatSettings();
+  // The system counts the days from Monday; the settings from Sunday.
+  s.ShortDayNames[0] = Eintrag(LOCALE_SABBREVDAYNAME7);
+  for (int i = 1; i < 7; ++i) s.ShortDayNames[i] = Eintrag(LOCALE_SABBREVDAYNAME1 + i - 1);
+  for (int i = 0; i < 12; ++i) {
+    s.ShortMonthNames[i] = Eintrag(LOCALE_SABBREVMONTHNAME1 + i);
+    s.LongMonthNames[i] = Eintrag(LOCALE_SMONTHNAME1 + i);
+  }
+}
+
+}  // namespace plattform

@@ -1,0 +1,31 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/Hilfen.h"
+
+#include "platform/unicode.h"
+
+namespace testhilfen {
+
+TAusgabeMitschnitt::TAusgabeMitschnitt() {
+  std::fflush(stdout);
+  alt_ = ::dup(STDOUT_FILENO);
+  const std::string name = (ordner_.Pfad() / "stdout").string();
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(fd, STDOUT_FILENO);
+  ::close(fd);
+}
+
+TAusgabeMitschnitt::~TAusgabeMitschnitt() {
+  std::fflush(stdout);
+  ::dup2(alt_, STDOUT_FILENO);
+  ::close(alt_);
+}
+
+std::string TAusgabeMitschnitt::Text() const { return ordner_.Lies("stdout"); }
+
+std::string KonsolenBytes(std::u16string_view Text) { return plattform::NachUtf8(Text); }
+
+}  // namespace testhilfen
