@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-pakete=(cmake g++ make libgtest-dev python3)
+pakete=(cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64)
 fehlend=()
 for paket in "${pakete[@]}"; do
   dpkg-query -W -f='${Status}' "$paket" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$paket")
@@ -17,9 +17,14 @@ if ((${#fehlend[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${fehlend[@]}"
 fi
 
-for preset in default sanitize; do
+# The Windows build runs its unit tests and the same end-to-end tables under Wine.
+export WINEDEBUG=-all
+wineboot -i >/dev/null 2>&1 || true
+
+for preset in default sanitize windows; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
   ctest --preset "$preset"
 done
+cmake --build --preset windows --target windows-zip

@@ -117,8 +117,8 @@ def posix_only(**kw):
     return dict(platforms=("posix",), **kw)
 
 
-def not_root_or_can_drop(config):
-    return None if os.name == "posix" else "needs POSIX users"
+def windows_only(**kw):
+    return dict(platforms=("windows",), **kw)
 
 
 def command_line_cases():
@@ -146,13 +146,18 @@ def command_line_cases():
     yield refused("same name through ..", ["sub/../a.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   files={"a.brl": WORKED, "sub": None}, **posix_only())
+    yield refused("same name through .\\", ["a.brl", ".\\a.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
+                  **windows_only())
+    yield refused("same name through ..\\", ["sub\\..\\a.brl", "A.brl"],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
+                  files={"a.brl": WORKED, "sub": None}, **windows_only())
     yield refused("same file through a symbolic link", ["a.brl", "link.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
-                  setup=lambda d: os.symlink("a.brl", os.path.join(d, "link.brl")), **posix_only())
+                  setup=lambda d: os.symlink("a.brl", os.path.join(d, "link.brl")))
     yield refused("same file through a hard link", ["hart.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
-                  setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")),
-                  **posix_only())
+                  setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")))
     yield refused("missing input named like the output", ["a.brl", "a.brl"],
                   'Die Indatei "a.brl" existiert nicht!\r\n')
     yield refused("empty input", ["leer.brl", "b.brl"], 'Die Indatei "leer.brl" ist leer!\r\n',

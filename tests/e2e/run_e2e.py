@@ -63,7 +63,7 @@ def child_setup(case, with_tty):
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
     command = config.prefix + [config.binary] + case.args
-    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -167,6 +167,20 @@ def main():
     config.pty = config.platform == "posix"
     config.program = os.path.basename(config.binary)
 
+    wine = bool(config.prefix) and os.path.basename(config.prefix[0]).startswith("wine")
+    if wine:
+        # One wine server for all cases: starting one for each run costs seconds.
+        env = dict(os.environ, WINEDEBUG="-all")
+        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-p"], env=env)
+    try:
+        return run_cases(config)
+    finally:
+        if wine:
+            subprocess.run(["wineserver", "-k"])
+
+
+def run_cases(config):
     passed = failed = skipped = 0
     for case in cases.all_cases(config):
         if config.k and config.k not in case.name:
