@@ -2,9 +2,10 @@
 // The line list: an ordered list of lines with a text view, loaded from and saved to files.
 //
 // The lines are views into one buffer that holds the loaded text, so that loading, taking
-// lines off the front and walking the lines cost no copies. A buffer holds the bytes of the
-// ANSI code page as they were read (when that code page is byte-transparent) or UTF-16; lines
-// that are put or added later live in a second, UTF-16 buffer.
+// lines off the front and walking the lines cost no copies: the list keeps only where each
+// line starts. The buffer holds the bytes as they were read (ANSI code page or UTF-8) or
+// UTF-16. A list that is changed line by line (Put, Add, Delete) keeps its lines as strings
+// of their own from then on.
 
 #include <cstdint>
 #include <memory>
