@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <type_traits>
 
 #include "platform/ansi.h"
 #include "platform/unicode.h"

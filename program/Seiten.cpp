@@ -8,7 +8,6 @@
 
 #include "lib/LxFiles/LxFiles.h"
 #include "lib/LxKonsole/LxKonsole.h"
-#include "platform/ansi.h"
 #include "platform/dateien.h"
 #include "platform/fehler.h"
 #include "platform/piepton.h"
