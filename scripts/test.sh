@@ -3,19 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-pakete=(cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64)
-fehlend=()
-for paket in "${pakete[@]}"; do
-  dpkg-query -W -f='${Status}' "$paket" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$paket")
-done
-if ((${#fehlend[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "Fehlende Pakete: ${fehlend[*]} (als root installieren)" >&2
-    exit 1
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${fehlend[@]}"
-fi
+source scripts/pakete.sh
+installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
