@@ -289,7 +289,7 @@ def output_failure_cases():
 
 
 def model_cases():
-    """Random inputs whose output the literal model of the design predicts."""
+    """Random inputs whose output the literal model of the page doubling predicts."""
     import modell
     for k, data, leerzeilen in modell.random_inputs(150):
         ergebnis = modell.run_model(data, leerzeilen)

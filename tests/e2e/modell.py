@@ -1,5 +1,5 @@
 """A literal model of the page doubling: line lists turned into text and back for every page,
-exactly as the design describes it, quadratic and slow. Random inputs run through the tool
+the straightforward way, quadratic and slow. Random inputs run through the tool
 must give the same bytes as through this model."""
 
 import random
