@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "platform/ansi.h"
 #include "platform/dateien.h"
@@ -28,6 +27,18 @@ std::size_t NaechstesEnde(std::basic_string_view<Ch> t, std::size_t i) {
   const std::size_t lf = Finde(t, i, Ch('\n'));
   const std::size_t cr = Finde(t.substr(0, lf), i, Ch('\r'));
   return cr < lf ? cr : lf;
+}
+
+// AnsiDarstellbar over a text of any length, in blocks that do not split a surrogate pair.
+bool AnsiDarstellbarInBloecken(std::u16string_view text) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  while (!text.empty()) {
+    std::size_t n = std::min(text.size(), kBlock);
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
+    if (!AnsiDarstellbar(text.substr(0, n))) return false;
+    text.remove_prefix(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -87,14 +98,10 @@ void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
   }
 }
 
-void TStringList::Zerlege() {
-  anfaenge_.clear();
-  erste_ = 0;
-  textende_ = 0;
-  freie_.clear();
-  frei_ = false;
-  nurCrLf_ = true;
-  gleichesEnde_ = 2;
+void TStringList::Uebernimm(std::shared_ptr<TTextpuffer> Puffer) {
+  Clear();
+  puffer_ = std::move(Puffer);
+  if (puffer_->breit()) puffer_->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer_->utf16);
   puffer_->Mit([this](auto text) { ZerlegeText(text); });
 }
 
@@ -135,13 +142,10 @@ TZeilenansicht TStringList::Zeile(std::size_t i) const {
 }
 
 std::u16string TStringList::Get(std::size_t i) const {
-  return MitZeile(Zeile(i), [this](auto z) {
-    if constexpr (std::is_same_v<decltype(z), std::string_view>) {
-      return puffer_->Dekodiere(z);
-    } else {
-      return std::u16string(z);
-    }
-  });
+  if (frei_) return freie_[i];
+  std::u16string zeile;
+  MitZeile(Zeile(i), [&](auto z) { HaengeAn(zeile, *puffer_, z); });
+  return zeile;
 }
 
 void TStringList::MacheFrei() {
@@ -206,13 +210,11 @@ void TStringList::KuerzeZeileVorn(std::size_t i, std::size_t Anzahl) {
 std::u16string TStringList::Text() const {
   std::u16string t;
   for (std::size_t i = 0; i < Count(); ++i) {
-    MitZeile(Zeile(i), [this, &t](auto z) {
-      if constexpr (std::is_same_v<decltype(z), std::string_view>) {
-        t += puffer_->Dekodiere(z);
-      } else {
-        t += z;
-      }
-    });
+    if (frei_) {
+      t += freie_[i];
+    } else {
+      MitZeile(Zeile(i), [&](auto z) { HaengeAn(t, *puffer_, z); });
+    }
     t += u"\r\n";
   }
   return t;
@@ -221,8 +223,7 @@ std::u16string TStringList::Text() const {
 void TStringList::SetText(std::u16string_view t) {
   auto puffer = std::make_shared<TTextpuffer>();
   puffer->utf16.assign(t);
-  puffer_ = std::move(puffer);
-  Zerlege();
+  Uebernimm(std::move(puffer));
 }
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
@@ -249,9 +250,8 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
     puffer->utf16.assign(AnsiDekodiere(b));
   }
   if (!gueltig) throw EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-  bytes = TBytepuffer();
-  puffer_ = std::move(puffer);
-  Zerlege();
+  bytes = TBytepuffer();  // a decoded file's bytes go before its line table is built
+  Uebernimm(std::move(puffer));
 }
 
 void TStringList::SaveToFile(std::u16string_view Name) const {

@@ -30,7 +30,7 @@ struct TTextpuffer {
   std::size_t beginn = 0;  // bytes before the text, such as a byte-order mark
   TGrossUtf16 utf16;
   bool nurAscii = false;         // UTF-8 bytes below 0x80 only
-  bool ansiDarstellbar = false;  // UTF-8 whose every character the ANSI code page holds
+  bool ansiDarstellbar = false;  // UTF-8 or UTF-16 whose every character the ANSI code page holds
 
   bool breit() const { return art == TArt::Utf16; }
   /// Calls f with the text as std::string_view (bytes) or std::u16string_view.
@@ -49,6 +49,12 @@ struct TZeilenansicht {
   std::size_t laenge = 0;
   bool breit = false;
 };
+
+/// Appends a stretch of text to Ziel: bytes decoded as Puffer's text is, UTF-16 as it is.
+inline void HaengeAn(std::u16string& Ziel, const TTextpuffer& Puffer, std::string_view Bytes) {
+  Ziel += Puffer.Dekodiere(Bytes);
+}
+inline void HaengeAn(std::u16string& Ziel, const TTextpuffer&, std::u16string_view Text) { Ziel += Text; }
 
 /// Calls f with the line as std::string_view (ANSI bytes) or std::u16string_view.
 template <class F>
@@ -111,7 +117,8 @@ class TStringList {
   bool NurCrLf() const { return nurCrLf_; }
 
  private:
-  void Zerlege();
+  // Makes the lines those of a text loaded or set into Puffer.
+  void Uebernimm(std::shared_ptr<TTextpuffer> Puffer);
   template <class Ch>
   void ZerlegeText(std::basic_string_view<Ch> text);
   template <class Ch>

@@ -29,8 +29,7 @@ void HaengeCodepunktAn(char32_t c, std::string& z) {
   }
 }
 
-template <class S>
-void HaengeUtf16An(char32_t c, S& t) {
+void HaengeUtf16An(char32_t c, std::u16string& t) {
   if (c < 0x10000) {
     t.push_back(static_cast<char16_t>(c));
   } else {
@@ -97,9 +96,8 @@ std::string NachUtf8(std::u16string_view Text) {
   return z;
 }
 
-template <class S>
-bool DekodiereUtf8(std::string_view b, S& t) {
-  S ergebnis;
+bool VonUtf8(std::string_view b, std::u16string& t) {
+  std::u16string ergebnis;
   ergebnis.reserve(b.size());
   std::size_t i = 0;
   while (i < b.size()) {
@@ -132,10 +130,9 @@ std::u16string VonUtf8MitEscape(std::string_view b) {
   return t;
 }
 
-template <class S>
-bool DekodiereUtf16(std::string_view b, bool BigEndian, S& t) {
+bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
   if (b.size() % 2 != 0) return false;
-  S ergebnis(b.size() / 2, u'\0');
+  TGrossUtf16 ergebnis(b.size() / 2, u'\0');
   for (std::size_t k = 0; k < ergebnis.size(); ++k) {
     const auto hi = static_cast<unsigned char>(b[2 * k + (BigEndian ? 0 : 1)]);
     const auto lo = static_cast<unsigned char>(b[2 * k + (BigEndian ? 1 : 0)]);
@@ -156,7 +153,6 @@ bool DekodiereUtf16(std::string_view b, bool BigEndian, S& t) {
 TUtf8Pruefung PruefeUtf8(std::string_view b) {
   TUtf8Pruefung ergebnis;
   std::size_t i = 0;
-  char16_t zeichen[2];
   while (i < b.size()) {
     // Eight ASCII bytes at a time: no byte has its high bit set.
     while (i + 8 <= b.size()) {
@@ -180,21 +176,12 @@ TUtf8Pruefung PruefeUtf8(std::string_view b) {
       if (c > 0xFFFF) {
         ergebnis.ansiDarstellbar = false;
       } else {
-        zeichen[0] = static_cast<char16_t>(c);
-        ergebnis.ansiDarstellbar = AnsiDarstellbar(std::u16string_view(zeichen, 1));
+        const auto zeichen = static_cast<char16_t>(c);
+        ergebnis.ansiDarstellbar = AnsiDarstellbar(std::u16string_view(&zeichen, 1));
       }
     }
   }
   return ergebnis;
-}
-
-bool VonUtf8(std::string_view Bytes, std::u16string& Text) { return DekodiereUtf8(Bytes, Text); }
-bool VonUtf8(std::string_view Bytes, TGrossUtf16& Text) { return DekodiereUtf8(Bytes, Text); }
-bool VonUtf16(std::string_view Bytes, bool BigEndian, std::u16string& Text) {
-  return DekodiereUtf16(Bytes, BigEndian, Text);
-}
-bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text) {
-  return DekodiereUtf16(Bytes, BigEndian, Text);
 }
 
 }  // namespace plattform

@@ -16,7 +16,6 @@ void HaengeUtf8An(std::u16string_view Text, std::string& Ziel);
 
 /// Strict UTF-8 decoding; false on any invalid, overlong or surrogate sequence.
 bool VonUtf8(std::string_view Bytes, std::u16string& Text);
-bool VonUtf8(std::string_view Bytes, TGrossUtf16& Text);
 /// Lenient UTF-8 decoding for names from the system: each invalid byte b becomes U+DC00+b,
 /// so that NachUtf8 gives the original bytes back.
 std::u16string VonUtf8MitEscape(std::string_view Bytes);
@@ -31,7 +30,6 @@ struct TUtf8Pruefung {
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes);
 
 /// Strict UTF-16 decoding; false on an odd number of bytes or an unpaired surrogate.
-bool VonUtf16(std::string_view Bytes, bool BigEndian, std::u16string& Text);
 bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text);
 
 }  // namespace plattform

@@ -90,22 +90,11 @@ class TDateiSenke {
     stuecke_.reserve(kStuecke);
   }
   void Text(std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (kodierung_ != Kodierung::Utf8NachAnsi) {
+    if (kodierung_ == Kodierung::Utf8NachAnsi) {
+      Text(plattform::VonUtf8MitEscape(bytes));
+    } else if (!bytes.empty()) {
       Stueck(bytes);
-      return;
     }
-    if (bytes.size() > kKodiert) {
-      Leere();
-      std::string einzeln;
-      plattform::AnsiKodiere(plattform::VonUtf8MitEscape(bytes), einzeln);
-      datei_.Schreibe(einzeln);
-      return;
-    }
-    if (kodiert_.size() + bytes.size() > kKodiert) Leere();
-    const std::size_t anfang = kodiert_.size();
-    plattform::AnsiKodiere(plattform::VonUtf8MitEscape(bytes), kodiert_);
-    Stueck(std::string_view(kodiert_).substr(anfang));
   }
   void Text(std::u16string_view text) {
     if (text.empty()) return;
@@ -210,19 +199,17 @@ std::u16string TDoppelseitenListe::Text() const {
 void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei) const {
   using Kodierung = TDateiSenke::Kodierung;
   using TArt = plattform::TTextpuffer::TArt;
-  Kodierung kodierung = Kodierung::Roh;
-  if (!puffer_) {
-    kodierung = plattform::AnsiIstUtf8() ? Kodierung::Utf8 : Kodierung::Roh;
-  } else if (puffer_->art == TArt::Utf8) {
-    // UTF-8 is written as it was read, unless the ANSI code page holds all of it.
-    const bool alsAnsi = !plattform::AnsiIstUtf8() && puffer_->ansiDarstellbar;
-    kodierung = alsAnsi ? (puffer_->nurAscii ? Kodierung::Roh : Kodierung::Utf8NachAnsi) : Kodierung::Utf8;
-  } else if (puffer_->art == TArt::Utf16) {
-    const std::u16string_view text(puffer_->utf16);
-    const bool darstellbar = std::all_of(seiten_.begin(), seiten_.end(), [&](const TSeite& s) {
-      return plattform::AnsiDarstellbar(text.substr(s.Anfang, s.Ende - s.Anfang));
-    });
-    kodierung = darstellbar && !plattform::AnsiIstUtf8() ? Kodierung::Ansi : Kodierung::Utf8;
+  // The text goes out in the ANSI code page when that holds all of it, as it was read where
+  // that gives the same bytes; otherwise as UTF-8 after its mark.
+  const bool alsAnsi = !plattform::AnsiIstUtf8() &&
+                       (!puffer_ || puffer_->art == TArt::Ansi || puffer_->ansiDarstellbar);
+  Kodierung kodierung = Kodierung::Utf8;
+  if (alsAnsi && puffer_ && puffer_->art == TArt::Utf16) {
+    kodierung = Kodierung::Ansi;
+  } else if (alsAnsi && puffer_ && puffer_->art == TArt::Utf8 && !puffer_->nurAscii) {
+    kodierung = Kodierung::Utf8NachAnsi;
+  } else if (alsAnsi) {
+    kodierung = Kodierung::Roh;
   }
   TDateiSenke senke(Datei, kodierung);
   if (kodierung == Kodierung::Utf8) senke.Text(std::string_view("\xEF\xBB\xBF"));

@@ -145,13 +145,8 @@ TSeite HoleSeitenbereich() {
   const auto puffer = liste.Puffer();
   const std::uint64_t anfang = liste.Anfang(0);
   const std::uint64_t ende = liste.Anfang(liste.Count() - 1) + liste.Laenge(liste.Count() - 1);
-  const std::uint64_t ff = [&]() -> std::uint64_t {
-    const auto finde = [&](auto text) -> std::uint64_t {
-      const std::size_t p = FindeFormularvorschub(text.substr(anfang, ende - anfang));
-      return p == decltype(text)::npos ? kKeinFund : anfang + p;
-    };
-    return puffer->Mit(finde);
-  }();
+  // Only the last line's own line end follows it in the buffer, so the search may run to the end.
+  const std::uint64_t ff = puffer->Mit([&](auto text) { return FindeAb(text, anfang); });
   if (ff == kKeinFund) {
     // The page runs to the end of the list: its last line end belongs to it, so that a last
     // line that is empty still counts.
@@ -185,11 +180,7 @@ void HoleSeite(std::u16string& Seite) {
     const bool endetMitZeilenende = plattform::FuerJedeZeile(stueck, [&](auto zeile) {
       if (!erste) Seite += u"\r\n";
       erste = false;
-      if constexpr (std::is_same_v<decltype(zeile), std::string_view>) {
-        Seite += puffer->Dekodiere(zeile);
-      } else {
-        Seite += zeile;
-      }
+      plattform::HaengeAn(Seite, *puffer, zeile);
     });
     // A page that ends at a form feed keeps its text as it stands before it; the last page
     // of the list has a line end after every line.
