@@ -23,12 +23,20 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 /// False on any failure; Inhalt is then unchanged.
 bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt);
 
-/// The output file of a run. Its bytes go to a temporary file in the target's folder, which
-/// replaces the target in one step when Uebernimm is called; until then the target keeps its
-/// old content, and the temporary file is removed when the object ends unfinished or the
-/// process is interrupted. Where no temporary file can be made in that folder, the target is
-/// written in place. A target that is a symbolic link stays one: the file it points to is
-/// replaced. Every failure raises EInOutError.
+/// The output file of a run. One is open at a time in the process: the clean-up on a signal
+/// keeps one name.
+///
+/// An ordinary or missing target gets its bytes through a new file in its folder: unnamed
+/// where the system can, else a hidden temporary one. Uebernimm makes that file durable, gives
+/// it the target's permission bits and, where the process may, its owner, and puts it in the
+/// target's place in one step; until then the target keeps its old content, and nothing is
+/// left when the object ends unfinished or the process is interrupted. Where no new file can
+/// be made in that folder, the target is written in place. A target that is a symbolic link
+/// stays one: the file it points to is replaced.
+///
+/// An existing target that is neither an ordinary file nor a folder (a device, a pipe) is
+/// written straight into: Direkt() is true, and the caller writes exactly the final bytes.
+/// Every failure raises EInOutError.
 class TAusgabedatei {
  public:
   explicit TAusgabedatei(std::u16string_view Name);
@@ -36,21 +44,25 @@ class TAusgabedatei {
   TAusgabedatei(const TAusgabedatei&) = delete;
   TAusgabedatei& operator=(const TAusgabedatei&) = delete;
 
+  /// True when the target is written straight into and cannot be changed afterwards.
+  bool Direkt() const { return art_ == TArt::Direkt; }
   void Schreibe(std::string_view Bytes);
   /// Writes the pieces one after the other, as one write where the system can.
   void SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl);
-  /// Flushes the bytes to the disk and closes the file.
-  void Schliesse();
-  /// The name of the file being written: the temporary file, or the target itself.
+  /// Ends the writing; from then on the file may be opened and changed through Arbeitsname.
+  void BeendeSchreiben();
+  /// A name under which the file being written can be opened: the new file's, or the target's.
   const std::u16string& Arbeitsname() const { return arbeitsname_; }
-  /// Puts the closed file in the target's place.
+  /// Makes the file durable and puts it in the target's place.
   void Uebernimm();
 
  private:
+  enum class TArt { Neu, Temporaer, AnOrt, Direkt };
+
   std::u16string ziel_;
   std::u16string arbeitsname_;
   std::intptr_t fd_ = -1;  // the open file: a descriptor or a handle
-  bool temporaer_ = false;
+  TArt art_ = TArt::AnOrt;
   bool uebernommen_ = false;
 };
 

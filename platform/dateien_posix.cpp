@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "platform/fehler.h"
 #include "platform/unicode.h"
@@ -23,7 +25,7 @@ EInOutError Fehler(int code) { return EInOutError(u"", code); }
 // The temporary file's name, kept where a signal handler may read it.
 char temporaererName[PATH_MAX + 64];
 volatile sig_atomic_t temporaerVorhanden = 0;
-constexpr int kAbbruchsignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+constexpr int kAbbruchsignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kAnzahlSignale = sizeof kAbbruchsignale / sizeof kAbbruchsignale[0];
 struct sigaction alteAktionen[kAnzahlSignale];
 
@@ -66,6 +68,67 @@ std::string LetztesLinkziel(std::string pfad) {
     pfad = ziel;
   }
   return pfad;
+}
+
+// The name by which an open file can be opened again while it has no name of its own.
+std::string FdPfad(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A hidden name beside the target: ".name.<endung>".
+std::string TemporaererName(const std::string& zielPfad, const std::string& endung) {
+  const auto schraeg = zielPfad.rfind('/');
+  const std::string ordner = schraeg == std::string::npos ? "" : zielPfad.substr(0, schraeg + 1);
+  const std::string basis = schraeg == std::string::npos ? zielPfad : zielPfad.substr(schraeg + 1);
+  return ordner + "." + basis.substr(0, 64) + "." + endung;
+}
+
+// The new file takes the target's permission bits, writable for its owner, as a read-only
+// target is replaced like any other, and its owner and group where the process may change
+// them; a new target gets the usual permissions.
+void GibEigentumUndRechte(int fd, const std::string& zielPfad) {
+  struct stat alt;
+  if (::stat(zielPfad.c_str(), &alt) == 0) {
+    if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
+      [[maybe_unused]] const int nurGruppe = ::fchown(fd, static_cast<uid_t>(-1), alt.st_gid);
+    }
+    ::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR);
+  } else {
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    ::fchmod(fd, 0666 & ~maske);
+  }
+}
+
+// Gives the unnamed file a hidden name beside the target, kept for the signal handler.
+void Benenne(int fd, const std::string& zielPfad) {
+  const std::string verweis = FdPfad(fd);
+  std::random_device zufall;
+  constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    std::string endung(6, 'x');
+    for (char& c : endung) c = kZeichen[zufall() % (sizeof kZeichen - 1)];
+    const std::string name = TemporaererName(zielPfad, endung);
+    if (name.size() >= sizeof temporaererName) throw Fehler(ENAMETOOLONG);
+    std::memcpy(temporaererName, name.c_str(), name.size() + 1);
+    SchuetzeTemporaereDatei(true);
+    if (::linkat(AT_FDCWD, verweis.c_str(), AT_FDCWD, temporaererName, AT_SYMLINK_FOLLOW) == 0) {
+      temporaerVorhanden = 1;
+      return;
+    }
+    const int fehler = errno;
+    SchuetzeTemporaereDatei(false);
+    if (fehler != EEXIST) throw Fehler(fehler);
+  }
+  throw Fehler(EEXIST);
+}
+
+// The replacement itself survives a power cut only once its folder is on the disk.
+void SichereOrdner(const std::string& zielPfad) {
+  const auto schraeg = zielPfad.rfind('/');
+  const std::string ordner = schraeg == std::string::npos ? "." : zielPfad.substr(0, schraeg + 1);
+  const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -124,47 +187,58 @@ bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
   const std::string zielPfad = LetztesLinkziel(Nativ(Name));
   if (zielPfad.empty()) throw Fehler(ENOENT);
+  ziel_ = VonUtf8MitEscape(zielPfad);
 
-  // The finished file takes the target's permissions, made writable for its owner, as a
-  // read-only target is replaced like any other; a new file gets the usual ones.
-  mode_t modus;
+  // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
   struct stat alt;
-  if (::stat(zielPfad.c_str(), &alt) == 0) {
-    modus = (alt.st_mode & 0777) | S_IWUSR;
-  } else {
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
-    modus = 0666 & ~maske;
+  if (::stat(zielPfad.c_str(), &alt) == 0 && !S_ISREG(alt.st_mode) && !S_ISDIR(alt.st_mode)) {
+    fd_ = ::open(zielPfad.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw Fehler(errno);
+    art_ = TArt::Direkt;
+    arbeitsname_ = ziel_;
+    return;
   }
 
   const auto schraeg = zielPfad.rfind('/');
-  const std::string ordner = schraeg == std::string::npos ? "" : zielPfad.substr(0, schraeg + 1);
-  const std::string basis = schraeg == std::string::npos ? zielPfad : zielPfad.substr(schraeg + 1);
-  const std::string muster = ordner + "." + basis.substr(0, 64) + ".XXXXXX";
+  const std::string ordner = schraeg == std::string::npos ? "." : zielPfad.substr(0, schraeg + 1);
+#ifdef O_TMPFILE
+  // An unnamed file vanishes with the process, however it ends, until Uebernimm names it.
+  fd_ = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) {
+    const std::string verweis = FdPfad(static_cast<int>(fd_));
+    struct stat st;
+    if (::stat(verweis.c_str(), &st) == 0) {
+      art_ = TArt::Neu;
+      arbeitsname_ = VonUtf8MitEscape(verweis);
+      return;
+    }
+    // Without /proc the file could be neither cut by name nor linked.
+    ::close(static_cast<int>(fd_));
+    fd_ = -1;
+  }
+#endif
+  const std::string muster = TemporaererName(zielPfad, "XXXXXX");
   if (muster.size() < sizeof temporaererName) {
     std::memcpy(temporaererName, muster.c_str(), muster.size() + 1);
     SchuetzeTemporaereDatei(true);
     fd_ = ::mkostemp(temporaererName, O_CLOEXEC);
     if (fd_ >= 0) {
       temporaerVorhanden = 1;
-      temporaer_ = true;
+      art_ = TArt::Temporaer;
       arbeitsname_ = VonUtf8MitEscape(temporaererName);
-      ::fchmod(static_cast<int>(fd_), modus);
-    } else {
-      SchuetzeTemporaereDatei(false);
+      return;
     }
+    SchuetzeTemporaereDatei(false);
   }
-  if (!temporaer_) {
-    fd_ = ::open(zielPfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw Fehler(errno);
-    arbeitsname_ = VonUtf8MitEscape(zielPfad);
-  }
-  ziel_ = VonUtf8MitEscape(zielPfad);
+  fd_ = ::open(zielPfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw Fehler(errno);
+  art_ = TArt::AnOrt;
+  arbeitsname_ = ziel_;
 }
 
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
-  if (temporaer_ && !uebernommen_) {
+  if (temporaerVorhanden && !uebernommen_) {
     ::unlink(temporaererName);
     temporaerVorhanden = 0;
     SchuetzeTemporaereDatei(false);
@@ -216,23 +290,30 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
   }
 }
 
-void TAusgabedatei::Schliesse() {
-  if (fd_ < 0) return;
-  const int fd = static_cast<int>(fd_);
-  fd_ = -1;
-  const bool gesichert = !temporaer_ || ::fsync(fd) == 0;
-  const int sicherungsfehler = errno;
-  if (::close(fd) != 0) throw Fehler(errno);
-  if (!gesichert) throw Fehler(sicherungsfehler);
-}
+// The descriptor stays open: an unnamed file would vanish with it.
+void TAusgabedatei::BeendeSchreiben() {}
 
 void TAusgabedatei::Uebernimm() {
-  Schliesse();
-  if (!temporaer_ || uebernommen_) return;
-  if (::rename(temporaererName, Nativ(ziel_).c_str()) != 0) throw Fehler(errno);
+  if (fd_ < 0 || uebernommen_) return;
+  const int fd = static_cast<int>(fd_);
+  if (art_ == TArt::Direkt || art_ == TArt::AnOrt) {
+    fd_ = -1;
+    if (::close(fd) != 0) throw Fehler(errno);
+    uebernommen_ = true;
+    return;
+  }
+  const std::string zielPfad = Nativ(ziel_);
+  GibEigentumUndRechte(fd, zielPfad);
+  // Only complete, final data is made durable before it takes the target's place.
+  if (::fsync(fd) != 0) throw Fehler(errno);
+  if (art_ == TArt::Neu) Benenne(fd, zielPfad);
+  fd_ = -1;
+  if (::close(fd) != 0) throw Fehler(errno);
+  if (::rename(temporaererName, zielPfad.c_str()) != 0) throw Fehler(errno);
   uebernommen_ = true;
   temporaerVorhanden = 0;
   SchuetzeTemporaereDatei(false);
+  SichereOrdner(zielPfad);
 }
 
 }  // namespace plattform

@@ -117,7 +117,21 @@ bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
 }
 
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
-  const std::wstring ziel = LetztesLinkziel(win32::Breit(Name));
+  // An output that is no disk file (NUL, CON, a named pipe) cannot be replaced by one.
+  const std::wstring name = win32::Breit(Name);
+  const HANDLE vorhanden = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (vorhanden != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(vorhanden) != FILE_TYPE_DISK) {
+      fd_ = reinterpret_cast<std::intptr_t>(vorhanden);
+      art_ = TArt::Direkt;
+      ziel_ = arbeitsname_ = std::u16string(Name);
+      return;
+    }
+    ::CloseHandle(vorhanden);
+  }
+
+  const std::wstring ziel = LetztesLinkziel(name);
   ziel_ = win32::Utf16(ziel);
   HANDLE h = INVALID_HANDLE_VALUE;
   if (::GetTempFileNameW(Ordner(ziel).c_str(), L"brl", 0, temporaererName) != 0) {
@@ -125,7 +139,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
     h = ::CreateFileW(temporaererName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-      temporaer_ = true;
+      art_ = TArt::Temporaer;
       arbeitsname_ = win32::Utf16(temporaererName);
       ::InterlockedExchange(&temporaerVorhanden, 1);
       ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, TRUE);
@@ -133,12 +147,13 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
       ::DeleteFileW(temporaererName);
     }
   }
-  if (!temporaer_) {
+  if (art_ != TArt::Temporaer) {
     // Written in place: a read-only, hidden or system file is replaced like any other.
     ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
     h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+    art_ = TArt::AnOrt;
     arbeitsname_ = ziel_;
   }
   fd_ = reinterpret_cast<std::intptr_t>(h);
@@ -146,7 +161,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
 
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
-  if (temporaer_ && !uebernommen_) {
+  if (art_ == TArt::Temporaer && !uebernommen_) {
     ::DeleteFileW(temporaererName);
     ::InterlockedExchange(&temporaerVorhanden, 0);
     ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, FALSE);
@@ -175,19 +190,33 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
   Schreibe(sammlung);
 }
 
-void TAusgabedatei::Schliesse() {
-  if (fd_ == -1) return;
+// The handle is closed: the cut opens the file by name without sharing.
+void TAusgabedatei::BeendeSchreiben() {
+  if (fd_ == -1 || art_ == TArt::Direkt) return;
   const HANDLE h = reinterpret_cast<HANDLE>(fd_);
   fd_ = -1;
-  const bool gesichert = !temporaer_ || ::FlushFileBuffers(h);
-  const DWORD sicherungsfehler = ::GetLastError();
   if (!::CloseHandle(h)) throw Fehler(::GetLastError());
-  if (!gesichert) throw Fehler(sicherungsfehler);
 }
 
 void TAusgabedatei::Uebernimm() {
-  Schliesse();
-  if (!temporaer_ || uebernommen_) return;
+  if (uebernommen_) return;
+  if (fd_ != -1) {
+    const HANDLE h = reinterpret_cast<HANDLE>(fd_);
+    fd_ = -1;
+    if (!::CloseHandle(h)) throw Fehler(::GetLastError());
+  }
+  if (art_ != TArt::Temporaer) {
+    uebernommen_ = true;
+    return;
+  }
+  // Only the complete, cut file is made durable before it takes the target's place.
+  const HANDLE h = ::CreateFileW(temporaererName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+  const bool gesichert = ::FlushFileBuffers(h);
+  const DWORD sicherungsfehler = ::GetLastError();
+  ::CloseHandle(h);
+  if (!gesichert) throw Fehler(sicherungsfehler);
   const std::wstring ziel = win32::Breit(ziel_);
   // A read-only, hidden or system target is replaced like any other; if the replacement
   // fails, it keeps its marks.

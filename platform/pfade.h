@@ -17,8 +17,9 @@ bool DateiExistiert(std::u16string_view Name);
 bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2);
 
 /// True when a command-line argument must be taken as one file name although it holds the
-/// parameter character: where "/" also separates folders and the part before the last one
-/// names an existing folder. Always false where "/" only starts parameters.
+/// parameter character: where "/" also separates folders and the argument holds one after its
+/// first character, when it is a relative path, or an absolute one whose first folder exists.
+/// Always false where "/" only starts parameters.
 bool IstDateinameMitOrdner(std::u16string_view Argument);
 
 }  // namespace plattform

@@ -61,12 +61,13 @@ bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
 }
 
 bool IstDateinameMitOrdner(std::u16string_view Argument) {
-  const std::size_t letzter = Argument.rfind(u'/');
-  if (letzter == std::u16string_view::npos) return false;
-  const std::u16string_view davor = Argument.substr(0, letzter);
-  if (davor.find_first_not_of(u'/') == std::u16string_view::npos) return false;
+  if (Argument.find(u'/', 1) == std::u16string_view::npos) return false;
+  if (Argument.front() != u'/') return true;
+  // An absolute path is told from parameters by its first folder, which must exist.
+  const std::size_t ende = Argument.find(u'/', 1);
+  if (ende == 1) return false;
   struct stat st;
-  return Status(davor, st) && S_ISDIR(st.st_mode);
+  return Status(Argument.substr(0, ende), st) && S_ISDIR(st.st_mode);
 }
 
 }  // namespace plattform

@@ -7,9 +7,9 @@
 
 namespace plattform {
 
-/// Runs once before the program body: keeps the arguments, ignores SIGPIPE, suppresses core
-/// dumps, makes an uncaught error end the process silently with a non-zero status, and fills
-/// the regional format settings from the user's locale.
+/// Runs once before the program body: keeps the arguments, ignores SIGPIPE and SIGXFSZ,
+/// suppresses core dumps, makes an uncaught error end the process silently with a non-zero
+/// status, and fills the regional format settings from the user's locale.
 void InitialisierePlattform(int argc, char** argv);
 
 /// The whole command line as one text, where the system keeps it so (Windows); else none.

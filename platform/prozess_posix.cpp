@@ -29,8 +29,10 @@ void InitialisierePlattform(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) argumente.push_back(VonUtf8MitEscape(argv[i]));
   if (argc > 0 && argv[0] != nullptr) aufrufname = VonUtf8MitEscape(argv[0]);
 
-  // A closed pipe makes a write fail with an error instead of killing the process.
+  // A closed pipe or a file-size limit makes a write fail with an error instead of killing
+  // the process, so that the run can report it.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   const rlimit keinAbbild{0, 0};
   ::setrlimit(RLIMIT_CORE, &keinAbbild);
   std::set_terminate(EndeOhneBericht);

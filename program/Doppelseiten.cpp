@@ -173,7 +173,7 @@ std::uint64_t TDoppelseitenListe::Count() const {
 }
 
 template <class Senke>
-void TDoppelseitenListe::Erzeuge(Senke& senke) const {
+void TDoppelseitenListe::Erzeuge(Senke& senke, bool mitLetztemZeilenende) const {
   if (seiten_.empty()) return;
   const auto erzeuge = [&](auto text) {
     for (const TSeite& s : seiten_) {
@@ -185,18 +185,19 @@ void TDoppelseitenListe::Erzeuge(Senke& senke) const {
     }
   };
   puffer_->Mit(erzeuge);
-  senke.Zeilenenden(1);
+  if (mitLetztemZeilenende) senke.Zeilenenden(1);
 }
 
 std::u16string TDoppelseitenListe::Text() const {
   std::u16string text;
   if (!puffer_) return text;
   TTextSenke senke(text, *puffer_);
-  Erzeuge(senke);
+  Erzeuge(senke, true);
   return text;
 }
 
-void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei) const {
+void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei,
+                                    bool MitLetztemZeilenende) const {
   using Kodierung = TDateiSenke::Kodierung;
   using TArt = plattform::TTextpuffer::TArt;
   // The text goes out in the ANSI code page when that holds all of it, as it was read where
@@ -213,7 +214,7 @@ void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei) const {
   }
   TDateiSenke senke(Datei, kodierung);
   if (kodierung == Kodierung::Utf8) senke.Text(std::string_view("\xEF\xBB\xBF"));
-  Erzeuge(senke);
+  Erzeuge(senke, MitLetztemZeilenende);
   senke.Leere();
 }
 

@@ -37,12 +37,13 @@ class TDoppelseitenListe {
   std::u16string Text() const;
   /// Writes the bytes of Text() to Datei: in the ANSI code page when it holds every
   /// character (with a byte-order mark when that code page is UTF-8), else as UTF-8 after a
-  /// byte-order mark. Raises EInOutError when a write fails.
-  void SaveToFile(plattform::TAusgabedatei& Datei) const;
+  /// byte-order mark. Without MitLetztemZeilenende the final CR LF is left out. Raises
+  /// EInOutError when a write fails.
+  void SaveToFile(plattform::TAusgabedatei& Datei, bool MitLetztemZeilenende = true) const;
 
  private:
   template <class Senke>
-  void Erzeuge(Senke& senke) const;
+  void Erzeuge(Senke& senke, bool mitLetztemZeilenende) const;
 
   std::shared_ptr<const plattform::TTextpuffer> puffer_;
   bool nurCrLf_ = true;

@@ -210,10 +210,16 @@ bool SpeichereOutdatei() {
   Schreibe(Format(u"Speichere Outdatei \"%s\"...", {Outdatei}));
   bool gespeichert;
   try {
+    // Without a page there is nothing to write; the cut alone would not notice when a
+    // byte-order mark stands in the file.
+    if (OutListe->Count() == 0) throw plattform::EInOutError(u"");
     plattform::TAusgabedatei datei(Outdatei);
-    OutListe->SaveToFile(datei);
-    datei.Schliesse();
-    if (!LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) throw plattform::EInOutError(u"");
+    // A device or a pipe cannot be cut afterwards: it gets the final bytes only.
+    OutListe->SaveToFile(datei, !datei.Direkt());
+    datei.BeendeSchreiben();
+    if (!datei.Direkt() && !LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) {
+      throw plattform::EInOutError(u"");
+    }
     datei.Uebernimm();
     gespeichert = true;
   } catch (...) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/pfade.h"
 
 namespace {
 
@@ -36,21 +39,26 @@ TSortiert SortiereKommandozeile(std::u16string_view getippt) {
   return Sortiere(TParamClass(liste, Schraegstrich(), true));
 }
 
+// Where "/" also separates folders, an argument with a "/" after its first character that is
+// no absolute path into a missing folder stays one file name.
+const bool kSchraegstrichTrenntOrdner = plattform::IstDateinameMitOrdner(u"a/b");
+
 TEST(LxParameter, SortsTypedCommandLines) {
   const struct {
     std::u16string getippt;
     TSortiert erwartet;
+    std::optional<TSortiert> woOrdner = std::nullopt;  // where "/" separates folders
   } faelle[] = {
       {u"a.brl b.brl /L:5", {{u"a.brl", u"b.brl"}, {u"/L:5"}}},
-      {u"a.brl/L:5 b.brl", {{u"a.brl", u"b.brl"}, {u"/L:5"}}},
+      {u"a.brl/L:5 b.brl", {{u"a.brl", u"b.brl"}, {u"/L:5"}}, TSortiert{{u"a.brl/L:5", u"b.brl"}, {}}},
       {u"/l:3 a.brl b.brl", {{u"a.brl", u"b.brl"}, {u"/L:3"}}},
       {u"\"C:\\Mein Ordner\\x.brl\" y.brl", {{u"C:\\Mein Ordner\\x.brl", u"y.brl"}, {}}},
-      {u"c:/dir/x.brl y.brl", {{u"c:", u"y.brl"}, {u"/Dir", u"/X.brl"}}},
+      {u"c:/dir/x.brl y.brl", {{u"c:", u"y.brl"}, {u"/Dir", u"/X.brl"}}, TSortiert{{u"c:/dir/x.brl", u"y.brl"}, {}}},
       {u"a.brl b.brl /?", {{u"a.brl", u"b.brl"}, {u"/?"}}},
       {u"", {}},
       {u"a.brl \"\" b.brl", {{u"a.brl", u"b.brl"}, {}}},
       {u"a.brl \" \" b.brl", {{u"a.brl", u"b.brl"}, {}}},
-      {u"\"a.brl /l:3\" b.brl", {{u"a.brl", u"b.brl"}, {u"/L:3"}}},
+      {u"\"a.brl /l:3\" b.brl", {{u"a.brl", u"b.brl"}, {u"/L:3"}}, TSortiert{{u"a.brl /l:3", u"b.brl"}, {}}},
       {u"a.brl b.brl /L:5/h", {{u"a.brl", u"b.brl"}, {u"/L:5", u"/H"}}},
       {u"\"/L: 5\"", {{}, {u"/L: 5"}}},
       {u"\"/L:5 a.brl\"", {{}, {u"/L:5 a.brl"}}},
@@ -62,10 +70,11 @@ TEST(LxParameter, SortsTypedCommandLines) {
       {u"\"a.brl\"b.brl", {{u"a.brlb.brl"}, {}}},
       {u"a\\\"b c\" d", {{u"a\\b c", u"d"}, {}}},
       {u"\"a|b.brl\" c.brl", {{u"a", u"b.brl", u"c.brl"}, {}}},
-      {u"\u0416\u0142/x", {{u"\u0416\u0142"}, {u"/X"}}},
+      {u"\u0416\u0142/x", {{u"\u0416\u0142"}, {u"/X"}}, TSortiert{{u"\u0416\u0142/x"}, {}}},
   };
   for (const auto& f : faelle) {
-    EXPECT_EQ(SortiereKommandozeile(f.getippt), f.erwartet)
+    const TSortiert& erwartet = kSchraegstrichTrenntOrdner && f.woOrdner ? *f.woOrdner : f.erwartet;
+    EXPECT_EQ(SortiereKommandozeile(f.getippt), erwartet)
         << std::string(f.getippt.begin(), f.getippt.end());
   }
 }
@@ -79,8 +88,9 @@ TEST(LxParameter, JoinsArgumentsWithBars) {
 }
 
 TEST(LxParameter, CallerArraysAreUsedUnchanged) {
-  const TParamClass p({u" a.brl ", u"x/y"}, Schraegstrich(), true);
-  EXPECT_EQ(Sortiere(p), (TSortiert{{u"a.brl", u"x"}, {u"/Y"}}));
+  const TParamClass p({u" a.brl ", u"x/y", u"/x"}, Schraegstrich(), true);
+  EXPECT_EQ(Sortiere(p), kSchraegstrichTrenntOrdner ? (TSortiert{{u"a.brl", u"x/y"}, {u"/X"}})
+                                                    : (TSortiert{{u"a.brl", u"x"}, {u"/Y", u"/X"}}));
   const TParamClass klein({u"/l:3"}, Schraegstrich(), false);
   EXPECT_EQ(klein.Parameter(1), u"/l:3");
 }

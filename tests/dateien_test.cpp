@@ -24,9 +24,9 @@ TEST(Ausgabedatei, ReplacesTheTargetOnlyWhenTaken) {
     plattform::TAusgabedatei datei(ziel);
     const std::string_view stuecke[] = {"A", "\r\n", "", "B"};
     datei.SchreibeStuecke(stuecke, 4);
-    datei.Schliesse();
+    datei.BeendeSchreiben();
+    EXPECT_FALSE(datei.Direkt());
     EXPECT_EQ(ordner.Lies("aus.brl"), "alt");
-    EXPECT_EQ(AnzahlDateien(ordner.Pfad()), 2u);
     datei.Uebernimm();
   }
   EXPECT_EQ(ordner.Lies("aus.brl"), "A\r\nB");

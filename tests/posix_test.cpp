@@ -1,4 +1,4 @@
-// Behaviour that only POSIX systems show: folders in slashed arguments, a console that
+// Behaviour that only POSIX systems show: paths in slashed arguments, a console that
 // cannot be written, files an ordinary user may not write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,21 +26,23 @@ std::pair<TArgumente, TArgumente> Sortiert(const TParamClass& p) {
   return s;
 }
 
-TEST(LxParameter, PathsIntoExistingFoldersStayFileNames) {
+TEST(LxParameter, PathsStayFileNames) {
   LxConst::TCharSet Schraegstrich;
   Schraegstrich.set(u'/');
   testhilfen::TTempOrdner ordner;
+  const std::u16string absolut = ordner.Name("fehlt/x.brl");
   const auto alt = std::filesystem::current_path();
   std::filesystem::current_path(ordner.Pfad());
   std::filesystem::create_directory("out");
   const TParamClass p({u"out/x.brl", u"./y.brl", u"../z.brl", u"nix/a.brl", u"/b.brl", u"//c",
-                       u"out/x.brl/L:5"},
+                       u"out/x.brl/L:5", absolut, u"/fehlt/x.brl", u"/L:5/h"},
                       Schraegstrich, true);
   std::filesystem::current_path(alt);
-  EXPECT_EQ(Sortiert(p), (std::pair<TArgumente, TArgumente>{{u"out/x.brl", u"./y.brl", u"../z.brl", u"nix", u"out"},
-                                    {u"/A.brl", u"/B.brl", u"/", u"/C", u"/X.brl", u"/L:5"}}));
+  EXPECT_EQ(Sortiert(p),
+            (std::pair<TArgumente, TArgumente>{
+                {u"out/x.brl", u"./y.brl", u"../z.brl", u"nix/a.brl", u"out/x.brl/L:5", absolut},
+                {u"/B.brl", u"/", u"/C", u"/Fehlt", u"/X.brl", u"/L:5", u"/H"}}));
 }
-
 
 TEST(LxKonsole, FailedWriteRaisesInOutError) {
   const int alt = ::dup(STDOUT_FILENO);

@@ -4,6 +4,10 @@ In the console texts "\a" marks where the beep sounds; "{p}" stands for the prog
 """
 
 import os
+import stat
+import threading
+
+from ordner import snapshot
 
 BEL = "\a"
 WORKED = b"A\r\nB\r\nC\r\n"
@@ -55,7 +59,8 @@ def save_failed(inp, out):
 class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status=0, setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
-                 console_checked=True, stdout=None):
+                 console_checked=True, stdout=None, check=None, kill_after=None,
+                 files_after_any=None, tmpfs=False):
         self.name = name
         self.args = args
         self._console = console
@@ -69,6 +74,10 @@ class Case:
         self.needs = needs
         self.console_checked = console_checked
         self.stdout = stdout
+        self.check = check  # folder -> list of failures, after the run
+        self.kill_after = kill_after  # seconds after the save began: then SIGKILL
+        self.files_after_any = files_after_any  # the folder may hold any one of these
+        self.tmpfs = tmpfs
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -93,7 +102,6 @@ class Case:
                 f.write(content)
         if self.setup:
             self.setup(folder)
-        from run_e2e import snapshot
         return snapshot(folder)
 
 
@@ -165,7 +173,15 @@ def command_line_cases():
     yield refused("empty input named like the output", ["leer.brl", "leer.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"leer.brl": b""})
     yield refused("slashes split a name", ["c:/dir/in.brl", "out.brl"],
-                  'Der Parameter "/Dir" existiert nicht!\r\n', with_help=True)
+                  'Der Parameter "/Dir" existiert nicht!\r\n', with_help=True, **windows_only())
+    yield refused("a relative path is one name", ["c:/dir/in.brl", "out.brl"],
+                  'Die Indatei "c:/dir/in.brl" existiert nicht!\r\n', **posix_only())
+    yield refused("a file and a parameter in one argument", ["test.brl/L:5", "out.brl"],
+                  'Die Indatei "test.brl/L:5" existiert nicht!\r\n', files={"test.brl": WORKED},
+                  **posix_only())
+    yield refused("an absolute path into a missing top folder is split", ["test.brl", "/fehlt-hier/x.brl"],
+                  'Der Parameter "/Fehlt-hier" existiert nicht!\r\n', files={"test.brl": WORKED},
+                  with_help=True, **posix_only())
     yield normal("one-byte input passes", b"A", b"A\r\n\r\n\r\nA\x0c")
     yield normal("path into a folder is one name", WORKED, WORKED_OUT, **posix_only())
 
@@ -243,10 +259,18 @@ def pipeline_cases():
     yield Case("no page keeps an existing output", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"})
-    # Where "/" separates folders, a name whose folder does not exist is split like a parameter.
+    # Where "/" only starts parameters, a name with a folder is split.
     yield refused("output folder missing", ["test.brl", "fehlt/test2.brl"],
                   'Der Parameter "/Test2.brl" existiert nicht!\r\n', files={"test.brl": WORKED},
-                  with_help=True, **posix_only())
+                  with_help=True, **windows_only())
+    yield Case("output folder missing", ["test.brl", "fehlt/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "fehlt/test2.brl")
+               + save_failed("test.brl", "fehlt/test2.brl"),
+               files={"test.brl": WORKED}, **posix_only())
+    yield Case("absolute output path into a missing folder", ["test.brl", "{dir}/fehlt/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "{dir}/fehlt/test2.brl")
+               + save_failed("test.brl", "{dir}/fehlt/test2.brl"),
+               files={"test.brl": WORKED}, **posix_only())
 
     def locked_folder(d, with_output):
         os.makedirs(os.path.join(d, "zu"))
@@ -267,16 +291,91 @@ def pipeline_cases():
     yield Case("full disk keeps the old output and leaves no temporary file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000}, **posix_only())
-    yield Case("ended by a signal while saving, leaves no temporary file", ["test.brl", "test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
-               + 'Ermittle Format...OK.\r\nVerdopple Seiten...OK.\r\nSpeichere Outdatei "test2.brl"...',
+    yield Case("file-size limit with its signal is reported as a failed save", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000, "fsize-signal": True},
-               status=-25, **posix_only())
+               **posix_only())
     many_pages = b"A" + b"\x0c" * (8 << 20)
     yield Case("error inside the doubling", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
                + f"Ermittle Format...OK.\r\nVerdopple Seiten...{BEL}\r\nEOutOfMemory: Zu wenig Arbeitsspeicher\r\n",
                files={"test.brl": many_pages}, limits={"as": 160 << 20}, **posix_only())
+
+
+def output_target_cases():
+    """Outputs that are no ordinary file, and what a replaced output keeps of the old one."""
+    doubled = WORKED_OUT
+    received = {}
+
+    def fifo(d):
+        path = os.path.join(d, "test2.brl")
+        os.mkfifo(path)
+        received.clear()
+
+        def read():
+            with open(path, "rb") as f:
+                received["bytes"] = f.read()
+        received["thread"] = threading.Thread(target=read, daemon=True)
+        received["thread"].start()
+
+    def fifo_read(d):
+        received["thread"].join(30)
+        if received["thread"].is_alive():
+            # Nobody wrote: a writer of our own lets the reader finish.
+            os.close(os.open(os.path.join(d, "test2.brl"), os.O_WRONLY | os.O_NONBLOCK))
+            return ["nothing was written into the FIFO"]
+        got = received.get("bytes")
+        return [] if got == doubled else [f"the FIFO's reader got {got!r}, expected {doubled!r}"]
+    yield Case("a FIFO as output is written into and stays a FIFO", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + run_ok("test.brl", "test2.brl"),
+               files={"test.brl": WORKED}, setup=fifo, check=fifo_read, **posix_only())
+
+    def device(d):
+        os.mknod(os.path.join(d, "test2.brl"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    yield Case("a character device as output stays a device", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + run_ok("test.brl", "test2.brl"),
+               files={"test.brl": WORKED}, setup=device, needs=lambda c: can_make_devices(),
+               **posix_only())
+
+    def foreign_output(d):
+        path = os.path.join(d, "test2.brl")
+        write(d, "test2.brl", b"alt")
+        os.chown(path, 65534, 65534)
+        os.chmod(path, 0o640)
+
+    def owner_kept(d):
+        st = os.stat(os.path.join(d, "test2.brl"))
+        got = (st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode))
+        return [] if got == (65534, 65534, 0o640) else [f"owner, group and mode {got}"]
+    yield normal("a replaced output keeps its owner, group and mode", WORKED, WORKED_OUT,
+                 setup=foreign_output, check=owner_kept,
+                 needs=lambda c: None if os.geteuid() == 0 else "needs root", **posix_only())
+
+    yield Case("NUL as output", ["test.brl", "NUL"],
+               lambda p: banner(p) + settings("test.brl", "NUL") + run_ok("test.brl", "NUL"),
+               files={"test.brl": WORKED}, **windows_only())
+
+    # Killed at any moment of a large save, the folder holds the old or the complete new output.
+    line = b"x" * 38 + b"\r\n"
+    book = line * (1 << 20)
+    for delay in [0, 0.01, 0.03, 0.1, 0.3]:
+        yield Case(f"killed {delay} s into a large save", ["test.brl", "test2.brl"], "",
+                   files={"test.brl": book, "test2.brl": b"alt"}, console_checked=False,
+                   kill_after=delay, status=None, tmpfs=True,
+                   files_after_any=[{}, {"test2.brl": book + b"\r\n\r\n" + book[:-2] + b"\x0c"}],
+                   **posix_only())
+
+
+def can_make_devices():
+    if os.geteuid() != 0:
+        return "needs root"
+    import tempfile
+    with tempfile.TemporaryDirectory() as d:
+        try:
+            os.mknod(os.path.join(d, "probe"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        except OSError as e:
+            return f"cannot make a device node here: {e}"
+    return None
 
 
 def output_failure_cases():
@@ -319,5 +418,6 @@ def write(folder, name, data):
 def all_cases(config):
     yield from command_line_cases()
     yield from pipeline_cases()
+    yield from output_target_cases()
     yield from output_failure_cases()
     yield from model_cases()

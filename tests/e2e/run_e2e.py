@@ -19,9 +19,11 @@ import subprocess
 import sys
 import tempfile
 import termios
+import time
 import tty
 
 import cases
+from ordner import snapshot
 
 
 def read_all(fd):
@@ -62,7 +64,7 @@ def child_setup(case, with_tty):
 
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
-    command = config.prefix + [config.binary] + case.args
+    command = config.prefix + [config.binary] + [a.replace("{dir}", folder) for a in case.args]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
     if mode == "pty":
         master, slave = pty.openpty()
@@ -75,6 +77,22 @@ def run(config, case, folder, mode):
         os.close(master)
         err = proc.stderr.read()
         status = proc.wait()
+    elif case.kill_after is not None:
+        # Killed a moment after the save has begun: what may the folder hold then?
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=child_setup(case, None))
+        console = b""
+        while b"Speichere Outdatei" not in console:
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            console += chunk
+        time.sleep(case.kill_after)
+        proc.kill()
+        rest, err = proc.communicate(timeout=120)
+        console += rest
+        status = proc.returncode
     elif case.stdout:
         # Standard output that cannot be written: a full device, a closed pipe, or none at all.
         setup = child_setup(case, None)
@@ -106,43 +124,36 @@ def run(config, case, folder, mode):
     return console, err, status
 
 
-def snapshot(folder):
-    files = {}
-    for root, dirs, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            rel = os.path.relpath(path, folder)
-            if os.path.islink(path) and not os.path.exists(path):
-                continue
-            with open(path, "rb") as f:
-                files[rel] = f.read()
-    return files
-
-
 def check(config, case):
     failures = []
-    modes = ["pty", "pipe"] if config.pty and not case.stdout else ["pipe"]
+    modes = ["pty", "pipe"] if config.pty and not case.stdout and case.kill_after is None else ["pipe"]
     for mode in modes:
-        folder = tempfile.mkdtemp(prefix="brldoppel-e2e-")
+        base = "/dev/shm" if case.tmpfs and os.path.isdir("/dev/shm") else None
+        folder = tempfile.mkdtemp(prefix="brldoppel-e2e-", dir=base)
         os.chmod(folder, 0o777)
         try:
             before = case.prepare(folder)
             console, err, status = run(config, case, folder, mode)
-            expected = case.console(config.program)
+            expected = case.console(config.program).replace("{dir}", folder)
             if mode == "pipe":
                 expected = expected.replace("\a", "")
             expected_bytes = expected.encode(config.encoding, errors="replace")
-            if status != case.status:
+            if case.status is not None and status != case.status:
                 failures.append(f"{mode}: exit status {status}, expected {case.status}")
             if case.console_checked and console != expected_bytes:
                 failures.append(f"{mode}: console\n  got      {console!r}\n  expected {expected_bytes!r}")
             if err:
                 failures.append(f"{mode}: standard error {err!r}")
+            if case.check:
+                failures += [f"{mode}: {f}" for f in case.check(folder)]
             after = snapshot(folder)
-            want = dict(before)
-            want.update(case.files_after)
-            want = {k: v for k, v in want.items() if v is not None}
-            if after != want:
+            wants = []
+            for files_after in case.files_after_any or [case.files_after]:
+                want = dict(before)
+                want.update(files_after)
+                wants.append({k: v for k, v in want.items() if v is not None})
+            if after not in wants:
+                want = wants[0]
                 diff = {k: (after.get(k), want.get(k)) for k in set(after) | set(want)
                         if after.get(k) != want.get(k)}
                 failures.append(f"{mode}: files differ (got, expected): {diff!r}"[:2000])
