@@ -14,7 +14,6 @@ import resource
 import select
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -64,7 +63,10 @@ def child_setup(case, with_tty):
 
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
-    command = config.prefix + [config.binary] + [a.replace("{dir}", folder) for a in case.args]
+    binary = config.binary
+    if case.as_nobody and os.geteuid() == 0:
+        binary = reachable_copy(config)
+    command = config.prefix + [binary] + [a.replace("{dir}", folder) for a in case.args]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
     if mode == "pty":
         master, slave = pty.openpty()
@@ -122,6 +124,17 @@ def run(config, case, folder, mode):
         console, err = proc.communicate(timeout=120)
         status = proc.returncode
     return console, err, status
+
+
+def reachable_copy(config):
+    """The binary copied where an ordinary user may run it: the clone may be a private folder."""
+    if not getattr(config, "copy", None):
+        folder = tempfile.mkdtemp(prefix="brldoppel-bin-")
+        os.chmod(folder, 0o755)
+        config.copy = os.path.join(folder, os.path.basename(config.binary))
+        shutil.copy2(config.binary, config.copy)
+        os.chmod(config.copy, 0o755)
+    return config.copy
 
 
 def check(config, case):
@@ -187,6 +200,8 @@ def main():
     try:
         return run_cases(config)
     finally:
+        if getattr(config, "copy", None):
+            shutil.rmtree(os.path.dirname(config.copy), ignore_errors=True)
         if wine:
             subprocess.run(["wineserver", "-k"])
 
