@@ -5,5 +5,13 @@ cd "$(dirname "$0")/.."
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target brldoppel
+cmake --build --preset release -j"$(nproc)" --target brldoppel >/dev/null
 ./build/release/brldoppel examples/beispiel.brl build/beispiel-doppelt.brl /L:1
+cat <<TEXT
+
+Programm:  $PWD/build/release/brldoppel
+Ausgabe:   $PWD/build/beispiel-doppelt.brl
+Hilfe:     ./build/release/brldoppel /?
+Installieren (nach /usr/local, als root):  cmake --install build/release
+Als Debian-Paket:  cpack --preset release && apt install ./build/release/brldoppel_*.deb
+TEXT

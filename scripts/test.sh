@@ -1,19 +1,110 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian, as root), builds every configuration and runs every test.
-set -euo pipefail
+# Installs what is missing (Debian, as root), builds every configuration, runs every test,
+# builds and tries the packages, and ends with one line per configuration and what it built.
+# Each step's full output goes to build/logs/; a failing step shows the end of its log.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
-installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64
+installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
+  groff-base man-db dpkg-dev file unzip || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1 || true
 
+LOGS=build/logs
+mkdir -p "$LOGS"
+zusammenfassung=()
+fehlgeschlagen=0
+
+# Runs a step with its output in $LOGS/<name>.log; gives its status.
+schritt() {
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@" >"$LOGS/$name.log" 2>&1; then
+    return 0
+  fi
+  tail -n 40 "$LOGS/$name.log"
+  echo "!! $name fehlgeschlagen, ganzes Protokoll: $LOGS/$name.log"
+  fehlgeschlagen=1
+  return 1
+}
+
+# Adds a summary line: the configuration and ctest's own count.
+ergebnis() {
+  local name=$1 zeile
+  zeile=$(grep -E "tests passed, [0-9]+ tests failed out of" "$LOGS/$name.log" | tail -n 1)
+  zusammenfassung+=("$(printf '%-10s %s' "$name" "${zeile:-kein Testergebnis, siehe $LOGS/$name.log}")")
+}
+
 for preset in default sanitize windows; do
-  echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$(nproc)"
-  ctest --preset "$preset"
+  schritt "$preset" cmake --workflow --preset "$preset"
+  ergebnis "$preset"
 done
-cmake --build --preset windows --target windows-zip
+
+# Man pages: they render without a single warning.
+man_pruefen() {
+  local warnungen
+  warnungen=$(groff -man -Tutf8 -ww doc/brldoppel.1 doc/brldoppel.de.1 2>&1 >/dev/null)
+  [[ -z $warnungen ]] || { echo "$warnungen"; return 1; }
+}
+schritt man man_pruefen && zusammenfassung+=("man        groff -ww: keine Warnung")
+
+# The Debian package: built, looked into, installed, run, removed.
+deb_pruefen() {
+  local deb
+  deb=$(ls build/release/brldoppel_*.deb) || return 1
+  dpkg-deb -c "$deb" && dpkg-deb -I "$deb" || return 1
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "nicht root: Installation übersprungen"
+    return 0
+  fi
+  if dpkg-query -W brldoppel >/dev/null 2>&1; then
+    echo "brldoppel ist schon installiert: Installation übersprungen"
+    return 0
+  fi
+  dpkg -i "$deb" &&
+    /usr/bin/brldoppel /? | grep -q "Dieses Programm verdoppelt Brailleseiten." &&
+    man -w brldoppel | grep -qx /usr/share/man/man1/brldoppel.1.gz &&
+    man -L de -w brldoppel | grep -qx /usr/share/man/de/man1/brldoppel.1.gz
+  local status=$?
+  dpkg -r brldoppel
+  return $status
+}
+if schritt release cmake --workflow --preset release && schritt deb deb_pruefen; then
+  zusammenfassung+=("deb        gebaut, installiert, läuft, entfernt")
+fi
+
+# The Windows archive holds exactly the program, the sample and the text for its users, and
+# the program runs from it on the sample, giving the same bytes as the Linux build.
+zip_pruefen() {
+  local zip=build/windows/brldoppel-windows.zip ordner inhalt
+  cmake --build --preset windows --target windows-zip || return 1
+  inhalt=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+  [[ $inhalt == "LIESMICH.txt beispiel.brl brldoppel.exe " ]] || { echo "Inhalt: $inhalt"; return 1; }
+  ordner=$(mktemp -d)
+  unzip -q "$zip" -d "$ordner" &&
+    (cd "$ordner" && wine brldoppel.exe beispiel.brl doppelt.brl) | tee /dev/stderr | grep -q "Speichere Outdatei.*OK\." &&
+    build/release/brldoppel examples/beispiel.brl "$ordner/linux.brl" >/dev/null &&
+    cmp "$ordner/doppelt.brl" "$ordner/linux.brl"
+  local status=$?
+  rm -rf "$ordner"
+  return $status
+}
+schritt zip zip_pruefen && zusammenfassung+=("zip        enthält Programm, Beispiel, LIESMICH.txt; läuft unter Wine")
+
+echo
+echo "== Zusammenfassung"
+printf '%s\n' "${zusammenfassung[@]}"
+echo
+echo "Gebaut:"
+echo "  Linux-Programm   build/release/brldoppel"
+echo "  Debian-Paket     $(ls build/release/brldoppel_*.deb 2>/dev/null || echo fehlt)"
+echo "  Windows-Archiv   $(ls build/windows/brldoppel-windows.zip 2>/dev/null || echo fehlt)"
+if ((fehlgeschlagen)); then
+  echo "FEHLGESCHLAGEN (Protokolle in $LOGS/)"
+  exit 1
+fi
+echo "Alles bestanden."
