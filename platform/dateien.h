@@ -1,12 +1,10 @@
 #pragma once
-// Files: size, cutting the end, reading a whole file, and writing a file that replaces another
-// only once it is complete.
+// Files: size, cutting the end, reading, and writing a file that replaces another only once
+// it is complete.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/speicher.h"
 
 namespace plattform {
 
@@ -19,9 +17,24 @@ std::int64_t Dateigroesse(std::u16string_view Name);
 /// truncation still counts as done.
 bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
-/// Reads the whole file Name, opened for reading and shared for reading only.
-/// False on any failure; Inhalt is then unchanged.
-bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt);
+/// A file opened for reading, shared for reading only.
+class TEingabedatei {
+ public:
+  TEingabedatei() = default;
+  ~TEingabedatei();
+  TEingabedatei(const TEingabedatei&) = delete;
+  TEingabedatei& operator=(const TEingabedatei&) = delete;
+
+  /// Opens Name; false when it cannot be opened or is a folder.
+  bool Oeffne(std::u16string_view Name);
+  /// The size of an ordinary file as the system reports it; -1 for anything else.
+  std::int64_t Groesse() const;
+  /// Reads up to Anzahl bytes into Ziel: the number read, 0 at the end, -1 on failure.
+  std::int64_t Lies(char* Ziel, std::size_t Anzahl);
+
+ private:
+  std::intptr_t fd_ = -1;  // a descriptor or a handle
+};
 
 /// The output file of a run. One is open at a time in the process: the clean-up on a signal
 /// keeps one name.

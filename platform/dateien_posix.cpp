@@ -13,12 +13,12 @@
 #include <string>
 
 #include "platform/fehler.h"
-#include "platform/unicode.h"
+#include "platform/namen_posix.h"
 
 namespace plattform {
 namespace {
 
-std::string Nativ(std::u16string_view name) { return NachUtf8(name); }
+std::string Nativ(std::u16string_view name) { return posix::NachSystem(name); }
 
 EInOutError Fehler(int code) { return EInOutError(u"", code); }
 
@@ -154,40 +154,41 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   return erfolg;
 }
 
-bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
+TEingabedatei::~TEingabedatei() {
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
+}
+
+bool TEingabedatei::Oeffne(std::u16string_view Name) {
   const std::string n = Nativ(Name);
   const int fd = ::open(n.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  TBytepuffer daten;
   struct stat st;
-  bool erfolg = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (erfolg) {
-    // The size is only a hint: the file may be a pipe or may grow while it is read.
-    const std::size_t erwartet = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    daten.Groesse(erwartet + 1);
-    std::size_t gelesen = 0;
-    for (;;) {
-      if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
-      const ssize_t r = ::read(fd, daten.data() + gelesen, daten.size() - gelesen);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        erfolg = false;
-        break;
-      }
-      if (r == 0) break;
-      gelesen += static_cast<std::size_t>(r);
-    }
-    daten.Groesse(gelesen);
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
   }
-  ::close(fd);
-  if (erfolg) Inhalt = std::move(daten);
-  return erfolg;
+  fd_ = fd;
+  return true;
+}
+
+std::int64_t TEingabedatei::Groesse() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(fd_), Ziel, Anzahl);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
 }
 
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
   const std::string zielPfad = LetztesLinkziel(Nativ(Name));
   if (zielPfad.empty()) throw Fehler(ENOENT);
-  ziel_ = VonUtf8MitEscape(zielPfad);
+  ziel_ = posix::VonSystem(zielPfad);
 
   // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
   struct stat alt;
@@ -209,7 +210,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
     struct stat st;
     if (::stat(verweis.c_str(), &st) == 0) {
       art_ = TArt::Neu;
-      arbeitsname_ = VonUtf8MitEscape(verweis);
+      arbeitsname_ = posix::VonSystem(verweis);
       return;
     }
     // Without /proc the file could be neither cut by name nor linked.
@@ -225,7 +226,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
     if (fd_ >= 0) {
       temporaerVorhanden = 1;
       art_ = TArt::Temporaer;
-      arbeitsname_ = VonUtf8MitEscape(temporaererName);
+      arbeitsname_ = posix::VonSystem(temporaererName);
       return;
     }
     SchuetzeTemporaereDatei(false);

@@ -88,32 +88,33 @@ bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   return erfolg;
 }
 
-bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
+TEingabedatei::~TEingabedatei() {
+  if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
+}
+
+bool TEingabedatei::Oeffne(std::u16string_view Name) {
   const HANDLE h = ::CreateFileW(win32::Breit(Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  TBytepuffer daten;
+  fd_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
+
+std::int64_t TEingabedatei::Groesse() const {
+  const HANDLE h = reinterpret_cast<HANDLE>(fd_);
   LARGE_INTEGER groesse;
-  bool erfolg = ::GetFileSizeEx(h, &groesse) != 0;
-  if (erfolg) {
-    daten.Groesse(static_cast<std::size_t>(groesse.QuadPart) + 1);
-    std::size_t gelesen = 0;
-    for (;;) {
-      if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
-      DWORD jetzt = 0;
-      const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(daten.size() - gelesen, kHoechstensJeAufruf));
-      if (!::ReadFile(h, daten.data() + gelesen, wunsch, &jetzt, nullptr)) {
-        erfolg = false;
-        break;
-      }
-      if (jetzt == 0) break;
-      gelesen += jetzt;
-    }
-    daten.Groesse(gelesen);
+  if (fd_ == -1 || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &groesse)) return -1;
+  return groesse.QuadPart;
+}
+
+std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
+  DWORD gelesen = 0;
+  const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(Anzahl, kHoechstensJeAufruf));
+  if (!::ReadFile(reinterpret_cast<HANDLE>(fd_), Ziel, wunsch, &gelesen, nullptr)) {
+    // The writer of a pipe has closed its end: that is the end of the input.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   }
-  ::CloseHandle(h);
-  if (erfolg) Inhalt = std::move(daten);
-  return erfolg;
+  return gelesen;
 }
 
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {

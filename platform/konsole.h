@@ -1,5 +1,5 @@
 #pragma once
-// Standard output and the console modes of the standard handles.
+// The console: standard output, the console modes of the standard handles, the beep.
 
 #include <cstdint>
 #include <string_view>
@@ -17,5 +17,8 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
 /// Writes the text to standard output in the console's encoding, unbuffered.
 /// Gives 0, or the system's error code when the text could not be written completely.
 int SchreibeStandardausgabe(std::u16string_view Text);
+
+/// Sounds the default beep that precedes every error output; failures are ignored.
+void MessageBeep();
 
 }  // namespace plattform

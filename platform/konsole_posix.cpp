@@ -1,11 +1,12 @@
 #include "platform/konsole.h"
 
 #include <unistd.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <string>
 
-#include "platform/unicode.h"
+#include "platform/namen_posix.h"
 
 namespace plattform {
 
@@ -14,7 +15,7 @@ bool AendereKonsolenmodus(StandardKanal, std::uint32_t, std::uint32_t) {
 }
 
 int SchreibeStandardausgabe(std::u16string_view Text) {
-  const std::string bytes = NachUtf8(Text);
+  const std::string bytes = posix::NachSystem(Text);
   std::size_t erledigt = 0;
   while (erledigt < bytes.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + erledigt, bytes.size() - erledigt);
@@ -25,6 +26,15 @@ int SchreibeStandardausgabe(std::u16string_view Text) {
     erledigt += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+void MessageBeep() {
+  // The bell goes to the terminal itself, so that redirected output stays free of it.
+  const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  const char bel = '\a';
+  [[maybe_unused]] const ssize_t geschrieben = ::write(fd, &bel, 1);
+  ::close(fd);
 }
 
 }  // namespace plattform

@@ -48,4 +48,6 @@ int SchreibeStandardausgabe(std::u16string_view Text) {
   return 0;
 }
 
+void MessageBeep() { ::MessageBeep(MB_OK); }
+
 }  // namespace plattform

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/unicode.h"
+#include "platform/namen_posix.h"
 
 namespace plattform {
 namespace {
 
 bool Status(std::u16string_view name, struct stat& st) {
-  const std::string n = NachUtf8(name);
+  const std::string n = posix::NachSystem(name);
   return !n.empty() && ::stat(n.c_str(), &st) == 0;
 }
 
@@ -30,7 +30,7 @@ std::string AktuellerOrdner() {
 }  // namespace
 
 std::u16string VollerPfad(std::u16string_view Name) {
-  std::string pfad = NachUtf8(Name);
+  std::string pfad = posix::NachSystem(Name);
   if (pfad.empty() || pfad.front() != '/') pfad = AktuellerOrdner() + "/" + pfad;
   std::vector<std::string> teile;
   std::size_t anfang = 0;
@@ -47,7 +47,7 @@ std::u16string VollerPfad(std::u16string_view Name) {
   }
   std::string ergebnis;
   for (const std::string& teil : teile) ergebnis += "/" + teil;
-  return VonUtf8MitEscape(ergebnis.empty() ? "/" : ergebnis);
+  return posix::VonSystem(ergebnis.empty() ? "/" : ergebnis);
 }
 
 bool DateiExistiert(std::u16string_view Name) {

@@ -1,6 +1,7 @@
 #pragma once
-// The process: start-up, its arguments, its program file and its end.
+// The process: start-up, its arguments, its program file, its error mode and its end.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ std::u16string Programmdateiname();
 /// Registers a procedure that runs when the process ends normally.
 void BeiProzessende(void (*Prozedur)());
 
-/// The program body, defined by the program; its result is the exit status.
-int ProgrammHauptteil();
+inline constexpr std::uint32_t SEM_FAILCRITICALERRORS = 0x0001;
+
+/// Sets the process error mode (whether the system shows its own dialog for critical device
+/// errors) and gives the mode that was in force before.
+std::uint32_t SetErrorMode(std::uint32_t Modus);
 
 }  // namespace plattform

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "platform/region.h"
-#include "platform/unicode.h"
+#include "platform/namen_posix.h"
 
 namespace plattform {
 namespace {
@@ -26,8 +26,8 @@ std::u16string LetzteKomponente(const std::u16string& pfad) {
 }  // namespace
 
 void InitialisierePlattform(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) argumente.push_back(VonUtf8MitEscape(argv[i]));
-  if (argc > 0 && argv[0] != nullptr) aufrufname = VonUtf8MitEscape(argv[0]);
+  for (int i = 1; i < argc; ++i) argumente.push_back(posix::VonSystem(argv[i]));
+  if (argc > 0 && argv[0] != nullptr) aufrufname = posix::VonSystem(argv[0]);
 
   // A closed pipe or a file-size limit makes a write fail with an error instead of killing
   // the process, so that the run can report it.
@@ -49,11 +49,22 @@ std::u16string Programmdateiname() {
   const ssize_t n = ::readlink("/proc/self/exe", puffer.data(), puffer.size());
   if (n > 0 && static_cast<std::size_t>(n) < puffer.size()) {
     puffer.resize(static_cast<std::size_t>(n));
-    return LetzteKomponente(VonUtf8MitEscape(puffer));
+    return LetzteKomponente(posix::VonSystem(puffer));
   }
   return LetzteKomponente(aufrufname);
 }
 
 void BeiProzessende(void (*Prozedur)()) { std::atexit(Prozedur); }
+
+namespace {
+// POSIX has no error mode; storing it keeps the set-and-restore sequence observable.
+std::uint32_t aktuellerModus = 0;
+}  // namespace
+
+std::uint32_t SetErrorMode(std::uint32_t Modus) {
+  const std::uint32_t alt = aktuellerModus;
+  aktuellerModus = Modus;
+  return alt;
+}
 
 }  // namespace plattform

@@ -44,4 +44,6 @@ std::u16string Programmdateiname() {
 
 void BeiProzessende(void (*Prozedur)()) { std::atexit(Prozedur); }
 
+std::uint32_t SetErrorMode(std::uint32_t Modus) { return ::SetErrorMode(Modus); }
+
 }  // namespace plattform

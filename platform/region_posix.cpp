@@ -1,13 +1,14 @@
 #include "platform/region.h"
 
 #include <iconv.h>
+#include <wctype.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/unicode.h"
+#include "platform/namen_posix.h"
 
 namespace plattform {
 namespace {
@@ -15,10 +16,10 @@ namespace {
 std::u16string NachUtf16(const char* text, const char* zeichensatz) {
   if (text == nullptr) return {};
   if (zeichensatz == nullptr || std::strcmp(zeichensatz, "UTF-8") == 0) {
-    return VonUtf8MitEscape(text);
+    return posix::VonSystem(text);
   }
   iconv_t wandler = ::iconv_open("UTF-8", zeichensatz);
-  if (wandler == reinterpret_cast<iconv_t>(-1)) return VonUtf8MitEscape(text);
+  if (wandler == reinterpret_cast<iconv_t>(-1)) return posix::VonSystem(text);
   std::string ein(text);
   std::string aus(ein.size() * 4 + 4, '\0');
   char* einZeiger = ein.data();
@@ -27,9 +28,9 @@ std::u16string NachUtf16(const char* text, const char* zeichensatz) {
   std::size_t ausRest = aus.size();
   const std::size_t ergebnis = ::iconv(wandler, &einZeiger, &einRest, &ausZeiger, &ausRest);
   ::iconv_close(wandler);
-  if (ergebnis == static_cast<std::size_t>(-1)) return VonUtf8MitEscape(text);
+  if (ergebnis == static_cast<std::size_t>(-1)) return posix::VonSystem(text);
   aus.resize(aus.size() - ausRest);
-  return VonUtf8MitEscape(aus);
+  return posix::VonSystem(aus);
 }
 
 }  // namespace
@@ -54,6 +55,38 @@ void LadeFormatSettings() {
     s.LongMonthNames[i] = NachUtf16(::nl_langinfo_l(MON_1 + i, loc), satz.c_str());
   }
   ::freelocale(loc);
+}
+
+namespace {
+
+locale_t Utf8Gebietsschema() {
+  static const locale_t loc = [] {
+    locale_t benutzer = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    if (benutzer != static_cast<locale_t>(0)) {
+      const char* satz = ::nl_langinfo_l(CODESET, benutzer);
+      if (satz != nullptr && std::strcmp(satz, "UTF-8") == 0) return benutzer;
+      ::freelocale(benutzer);
+    }
+    return ::newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  }();
+  return loc;
+}
+
+}  // namespace
+
+char16_t GrossBuchstabe(char16_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  const locale_t loc = Utf8Gebietsschema();
+  if (loc == static_cast<locale_t>(0)) return (c >= u'a' && c <= u'z') ? c - 32 : c;
+  const wint_t gross = ::towupper_l(static_cast<wint_t>(c), loc);
+  return (gross > 0xFFFF || (gross >= 0xD800 && gross <= 0xDFFF)) ? c
+                                                                  : static_cast<char16_t>(gross);
+}
+
+std::u16string GrossSchreibung(std::u16string_view Text) {
+  std::u16string t(Text);
+  for (char16_t& c : t) c = GrossBuchstabe(c);
+  return t;
 }
 
 }  // namespace plattform

@@ -6,9 +6,9 @@
 #include "lib/LxConst/LxConst.h"
 #include "lib/LxKonsole/LxKonsole.h"
 #include "platform/fehler.h"
-#include "platform/fehlermodus.h"
-#include "platform/piepton.h"
 #include "platform/prozess.h"
+#include "platform/konsole.h"
+#include "program/Kopfdaten.h"
 #include "program/Laufzustand.h"
 #include "program/Parameterpruefung.h"
 #include "program/Seiten.h"
@@ -18,11 +18,6 @@ namespace brldoppel {
 using LxKonsole::Format;
 using LxKonsole::SchreibeZeile;
 
-namespace {
-constexpr std::u16string_view kVersion = u"V1.02";
-constexpr std::u16string_view kJahre = u"2010-2019";
-}  // namespace
-
 void Initialisiere() {
   Exitstatus = 0;
   Indatei.clear();
@@ -31,7 +26,7 @@ void Initialisiere() {
   MaxBreite = -1;
   MaxZeilen = -1;
   SchreibeZeile();
-  LxKonsole::ZeigeKopf(kJahre, kVersion);
+  LxKonsole::ZeigeKopf(kJahre, kVersion, {kHersteller, kEMail, kInternet});
   SchreibeZeile();
 }
 
@@ -51,7 +46,7 @@ void Verarbeite() {
       OutListe.reset();
     }
   } aufraeumen;
-  InListe = std::make_unique<plattform::TStringList>();
+  InListe = std::make_unique<texte::TStringList>();
   OutListe = std::make_unique<TDoppelseitenListe>();
 
   if (!LadeIndatei()) return;
@@ -76,8 +71,7 @@ void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
 
 }  // namespace brldoppel
 
-int plattform::ProgrammHauptteil() {
-  using namespace brldoppel;
+int brldoppel::ProgrammHauptteil() {
   LxConst::Initialisiere();
   LxKonsole::Initialisiere();
   try {

@@ -16,4 +16,8 @@ void SetzeFehlermodusZurueck();
 /// The report of an escaping error: beep, an empty line, then "Klasse: Meldung".
 void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung);
 
+/// The program body, started by the entry point once the platform is set up; its result is
+/// the exit status.
+int ProgrammHauptteil();
+
 }  // namespace brldoppel

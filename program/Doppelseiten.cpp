@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/ansi.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace brldoppel {
 namespace {
@@ -16,11 +16,11 @@ template <class Ch>
 std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
   if (seite.empty()) return 0;
   if (nurCrLf) {
-    return plattform::ZaehleZeichen(seite, Ch('\n')) +
+    return texte::ZaehleZeichen(seite, Ch('\n')) +
            (seite.back() != Ch('\n') ? 1 : 0);
   }
   std::uint64_t zeilen = 0;
-  plattform::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
+  texte::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
   return zeilen;
 }
 
@@ -49,7 +49,7 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool 
       }
     } else {
       std::uint64_t k = 0;
-      plattform::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
+      texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
         senke.Text(zeile);
         zeilenende(++k == zeilen && auffuellen == 0);
       });
@@ -63,7 +63,7 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool 
 
 class TTextSenke {
  public:
-  TTextSenke(std::u16string& ziel, const plattform::TTextpuffer& puffer) : ziel_(ziel), puffer_(puffer) {}
+  TTextSenke(std::u16string& ziel, const texte::TTextpuffer& puffer) : ziel_(ziel), puffer_(puffer) {}
   void Text(std::string_view bytes) { ziel_ += puffer_.Dekodiere(bytes); }
   void Text(std::u16string_view text) { ziel_ += text; }
   void Zeilenenden(std::uint64_t n) {
@@ -73,7 +73,7 @@ class TTextSenke {
 
  private:
   std::u16string& ziel_;
-  const plattform::TTextpuffer& puffer_;
+  const texte::TTextpuffer& puffer_;
 };
 
 // Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
@@ -91,7 +91,7 @@ class TDateiSenke {
   }
   void Text(std::string_view bytes) {
     if (kodierung_ == Kodierung::Utf8NachAnsi) {
-      Text(plattform::VonUtf8MitEscape(bytes));
+      Text(texte::VonUtf8Geprueft(bytes));
     } else if (!bytes.empty()) {
       Stueck(bytes);
     }
@@ -138,7 +138,7 @@ class TDateiSenke {
   }
   void Kodiere(std::u16string_view text, std::string& ziel) const {
     if (kodierung_ == Kodierung::Utf8) {
-      plattform::HaengeUtf8An(text, ziel);
+      texte::HaengeUtf8An(text, ziel);
     } else {
       plattform::AnsiKodiere(text, ziel);
     }
@@ -152,7 +152,7 @@ class TDateiSenke {
 
 }  // namespace
 
-void TDoppelseitenListe::Beginne(std::shared_ptr<const plattform::TTextpuffer> Puffer,
+void TDoppelseitenListe::Beginne(std::shared_ptr<const texte::TTextpuffer> Puffer,
                                  bool NurCrLf, std::int32_t MaxZeilen, std::int32_t Leerzeilen) {
   Clear();
   puffer_ = std::move(Puffer);
@@ -199,7 +199,7 @@ std::u16string TDoppelseitenListe::Text() const {
 void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei,
                                     bool MitLetztemZeilenende) const {
   using Kodierung = TDateiSenke::Kodierung;
-  using TArt = plattform::TTextpuffer::TArt;
+  using TArt = texte::TTextpuffer::TArt;
   // The text goes out in the ANSI code page when that holds all of it, as it was read where
   // that gives the same bytes; otherwise as UTF-8 after its mark.
   const bool alsAnsi = !plattform::AnsiIstUtf8() &&

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dateien.h"
-#include "platform/stringlist.h"
+#include "text/stringlist.h"
 
 namespace brldoppel {
 
@@ -26,7 +26,7 @@ struct TSeite {
 class TDoppelseitenListe {
  public:
   /// Empties the list and fixes the buffer the pages come from and the page format.
-  void Beginne(std::shared_ptr<const plattform::TTextpuffer> Puffer, bool NurCrLf,
+  void Beginne(std::shared_ptr<const texte::TTextpuffer> Puffer, bool NurCrLf,
                std::int32_t MaxZeilen, std::int32_t Leerzeilen);
   void Clear();
   void Add(const TSeite& Seite) { seiten_.push_back(Seite); }
@@ -45,7 +45,7 @@ class TDoppelseitenListe {
   template <class Senke>
   void Erzeuge(Senke& senke, bool mitLetztemZeilenende) const;
 
-  std::shared_ptr<const plattform::TTextpuffer> puffer_;
+  std::shared_ptr<const texte::TTextpuffer> puffer_;
   bool nurCrLf_ = true;
   std::uint64_t maxZeilen_ = 1;
   std::uint64_t leerzeilen_ = 0;

@@ -7,7 +7,7 @@ std::u16string Outdatei;
 std::int32_t Leerzeilen = kStandardLeerzeilen;
 std::int32_t MaxZeilen = -1;
 std::int32_t MaxBreite = -1;
-std::unique_ptr<plattform::TStringList> InListe;
+std::unique_ptr<texte::TStringList> InListe;
 std::unique_ptr<TDoppelseitenListe> OutListe;
 std::uint32_t AlterFehlermodus = 0;
 int Exitstatus = 0;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/stringlist.h"
+#include "text/stringlist.h"
 #include "program/Doppelseiten.h"
 
 namespace brldoppel {
@@ -18,7 +18,7 @@ extern std::u16string Outdatei;  // the output file name as typed
 extern std::int32_t Leerzeilen;  // 0 or less inserts none
 extern std::int32_t MaxZeilen;   // page length in lines; -1 until known
 extern std::int32_t MaxBreite;   // widest line in characters; -1 until known
-extern std::unique_ptr<plattform::TStringList> InListe;    // exists only during Verarbeite
+extern std::unique_ptr<texte::TStringList> InListe;    // exists only during Verarbeite
 extern std::unique_ptr<TDoppelseitenListe> OutListe;       // exists only during Verarbeite
 extern std::uint32_t AlterFehlermodus;
 extern int Exitstatus;

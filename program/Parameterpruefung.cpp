@@ -6,7 +6,7 @@
 #include "lib/LxKonsole/LxKonsole.h"
 #include "lib/LxParameter/LxParameter.h"
 #include "platform/pfade.h"
-#include "platform/piepton.h"
+#include "platform/konsole.h"
 #include "platform/prozess.h"
 #include "program/Laufzustand.h"
 

@@ -10,7 +10,7 @@
 #include "lib/LxKonsole/LxKonsole.h"
 #include "platform/dateien.h"
 #include "platform/fehler.h"
-#include "platform/piepton.h"
+#include "platform/konsole.h"
 #include "program/Laufzustand.h"
 
 namespace brldoppel {
@@ -98,7 +98,7 @@ bool ErmittleFormat() {
     StelleInListeImPufferSicher();
     const auto puffer = InListe->Puffer();
     // Widths count 16-bit characters; only UTF-8 beyond ASCII needs them counted.
-    const bool utf8Breiten = puffer->art == plattform::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
+    const bool utf8Breiten = puffer->art == texte::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
     // The form feeds are looked for in the whole text at once; a line without one costs
     // no search of its own.
     puffer->Mit([&](auto text) {
@@ -139,7 +139,7 @@ bool ErmittleFormat() {
 }
 
 TSeite HoleSeitenbereich() {
-  plattform::TStringList& liste = *InListe;
+  texte::TStringList& liste = *InListe;
   if (liste.Count() == 0) return {};
   StelleInListeImPufferSicher();
   const auto puffer = liste.Puffer();
@@ -177,10 +177,10 @@ void HoleSeite(std::u16string& Seite) {
   const auto sammle = [&](auto text) {
     const auto stueck = text.substr(seite.Anfang, seite.Ende - seite.Anfang);
     bool erste = true;
-    const bool endetMitZeilenende = plattform::FuerJedeZeile(stueck, [&](auto zeile) {
+    const bool endetMitZeilenende = texte::FuerJedeZeile(stueck, [&](auto zeile) {
       if (!erste) Seite += u"\r\n";
       erste = false;
-      plattform::HaengeAn(Seite, *puffer, zeile);
+      texte::HaengeAn(Seite, *puffer, zeile);
     });
     // A page that ends at a form feed keeps its text as it stands before it; the last page
     // of the list has a line end after every line.

@@ -1,7 +1,8 @@
 // The process entry point: the platform starts first, then the program body.
 #include "platform/prozess.h"
+#include "program/Ablauf.h"
 
 int main(int argc, char** argv) {
   plattform::InitialisierePlattform(argc, argv);
-  return plattform::ProgrammHauptteil();
+  return brldoppel::ProgrammHauptteil();
 }

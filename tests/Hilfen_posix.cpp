@@ -5,7 +5,7 @@
 
 #include "tests/Hilfen.h"
 
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace testhilfen {
 
@@ -26,6 +26,6 @@ TAusgabeMitschnitt::~TAusgabeMitschnitt() {
 
 std::string TAusgabeMitschnitt::Text() const { return ordner_.Lies("stdout"); }
 
-std::string KonsolenBytes(std::u16string_view Text) { return plattform::NachUtf8(Text); }
+std::string KonsolenBytes(std::u16string_view Text) { return texte::NachUtf8(Text); }
 
 }  // namespace testhilfen

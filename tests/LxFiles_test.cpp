@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 
 #include "tests/Hilfen.h"
@@ -41,5 +46,27 @@ TEST(LxFiles, SchneideDateiendeAbRemovesTheLastTwoBytes) {
   EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("23", worked)));
   EXPECT_EQ(ordner.Lies("23"), worked.substr(0, 21));
 }
+
+#if !defined(_WIN32)
+TEST(LxFiles, SchneideDateiendeAbFailsOnAFileItCannotWrite) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string name = ordner.Schreibe("fest", "abc");
+  std::filesystem::permissions(ordner.Pfad() / "fest", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::others_read);
+  std::filesystem::permissions(ordner.Pfad(), std::filesystem::perms::all);
+  // Root may write every file: the check then runs as an ordinary user in a child process.
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(LxFiles::SchneideDateiendeAb(name) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(kind, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ordner.Lies("fest"), "abc");
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include "platform/fehler.h"
 #include "platform/prozess.h"
 #include "tests/Hilfen.h"
@@ -19,17 +26,36 @@ TEST(LxKonsole, WritesUtf8WithCrLf) {
 
 TEST(LxKonsole, BannerNamesProgramVersionYearsAndAddresses) {
   testhilfen::TAusgabeMitschnitt konsole;
-  LxKonsole::ZeigeKopf(u"2010-2019", u"V1.02");
+  LxKonsole::ZeigeKopf(u"2010-2019", u"V1.02", {u"Macher ", u"a@example.org", u"https://example.org"});
   const std::string text = konsole.Text();
   const std::u16string programm = plattform::Programmdateiname();
-  EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string(programm.begin(), programm.end()) + " V1.02 (D10.3)");
-  EXPECT_NE(text.find(" 2010-2019\r\n    E-Mail: "), std::string::npos);
-  EXPECT_NE(text.find("example.org, Internet: "), std::string::npos);
+  EXPECT_EQ(text, std::string(programm.begin(), programm.end()) +
+                      " V1.02 (D10.3)\r\nMacher 2010-2019\r\n"
+                      "    E-Mail: a@example.org, Internet: https://example.org\r\n");
 }
 
 TEST(LxKonsole, FormatFillsPlaceholdersInOrder) {
   EXPECT_EQ(LxKonsole::Format(u"\"%s\" %d %s", {u"a", u"-5"}), u"\"a\" -5 %s");
   EXPECT_EQ(LxKonsole::Dezimal(-9), u"-9");
 }
+
+#if !defined(_WIN32)
+TEST(LxKonsole, FailedWriteRaisesInOutError) {
+  const int alt = ::dup(STDOUT_FILENO);
+  const int voll = ::open("/dev/full", O_WRONLY);
+  if (voll < 0) GTEST_SKIP() << "no /dev/full";
+  ::dup2(voll, STDOUT_FILENO);
+  ::close(voll);
+  int code = 0;
+  try {
+    LxKonsole::Schreibe(u"x");
+  } catch (const plattform::EInOutError& e) {
+    code = e.ErrorCode();
+  }
+  ::dup2(alt, STDOUT_FILENO);
+  ::close(alt);
+  EXPECT_EQ(code, ENOSPC);
+}
+#endif
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/pfade.h"
+#include "tests/Hilfen.h"
 
 namespace {
 
@@ -104,5 +106,24 @@ TEST(LxParameter, IndexesOutsideTheListsGiveEmptyText) {
   EXPECT_EQ(p.GetDateien(1), u"a.brl");
   EXPECT_EQ(p.GetParameter(1), u"/X");
 }
+
+#if !defined(_WIN32)
+// Where "/" also separates folders.
+TEST(LxParameter, PathsStayFileNames) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string absolut = ordner.Name("fehlt/x.brl");
+  const auto alt = std::filesystem::current_path();
+  std::filesystem::current_path(ordner.Pfad());
+  std::filesystem::create_directory("out");
+  const TParamClass p({u"out/x.brl", u"./y.brl", u"../z.brl", u"nix/a.brl", u"/b.brl", u"//c",
+                       u"out/x.brl/L:5", absolut, u"/fehlt/x.brl", u"/L:5/h"},
+                      Schraegstrich(), true);
+  std::filesystem::current_path(alt);
+  EXPECT_EQ(Sortiere(p),
+            (TSortiert{
+                {u"out/x.brl", u"./y.brl", u"../z.brl", u"nix/a.brl", u"out/x.brl/L:5", absolut},
+                {u"/B.brl", u"/", u"/C", u"/Fehlt", u"/X.brl", u"/L:5", u"/H"}}));
+}
+#endif
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 class Seiten : public ::testing::Test {
  protected:
   void SetUp() override {
-    InListe = std::make_unique<plattform::TStringList>();
+    InListe = std::make_unique<texte::TStringList>();
     OutListe = std::make_unique<TDoppelseitenListe>();
     Leerzeilen = kStandardLeerzeilen;
   }
@@ -106,7 +106,7 @@ TEST_F(Seiten, VerdoppleSeitenBuildsTheDoubledPages) {
 
 TEST_F(Seiten, OutListeCountsItsLines) {
   Verdoppelt(u"A\r\nB\fC\r\nD\r\n", 2);
-  plattform::TStringList kontrolle;
+  texte::TStringList kontrolle;
   kontrolle.SetText(OutListe->Text());
   EXPECT_EQ(OutListe->Count(), kontrolle.Count());
   EXPECT_EQ(OutListe->Count(), 11u);

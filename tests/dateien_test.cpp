@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "lib/LxFiles/LxFiles.h"
 #include "platform/fehler.h"
-#include "platform/stringlist.h"
+#include "platform/pfade.h"
+#include "text/stringlist.h"
 #include "tests/Hilfen.h"
 
 namespace {
@@ -51,12 +53,24 @@ TEST(Ausgabedatei, AMissingFolderFails) {
 
 TEST(StringList, OneEmptyLineIsSavedAsCrLfAndCutToNothing) {
   testhilfen::TTempOrdner ordner;
-  plattform::TStringList liste;
+  texte::TStringList liste;
   liste.Add(u"");
   liste.SaveToFile(ordner.Name("aus.brl"));
   EXPECT_EQ(ordner.Lies("aus.brl"), "\r\n");
   EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Name("aus.brl")));
   EXPECT_EQ(ordner.Lies("aus.brl"), "");
 }
+
+#if !defined(_WIN32)
+TEST(Dateien, NamesThatAreNotUtf8ComeBackByteForByte) {
+  testhilfen::TTempOrdner ordner;
+  std::ofstream(ordner.Pfad() / "a\xFC" "b\xC3.brl") << "x";
+  // The name as the tool holds it: each foreign byte escaped as U+DC00 plus the byte.
+  const std::u16string name = ordner.Name("") + u"a\xDCFC" u"b\xDCC3.brl";
+  EXPECT_TRUE(plattform::DateiExistiert(name));
+  EXPECT_EQ(plattform::Dateigroesse(name), 1);
+  EXPECT_EQ(plattform::VollerPfad(name), name);
+}
+#endif
 
 }  // namespace

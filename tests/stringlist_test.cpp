@@ -1,4 +1,4 @@
-#include "platform/stringlist.h"
+#include "text/stringlist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/fehler.h"
 #include "tests/Hilfen.h"
 
-using plattform::TStringList;
+using texte::TStringList;
 using namespace std::string_literals;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 
 namespace {
 
-TEST(Unicode, Utf8RoundTripsAndEscapesForeignBytes) {
-  EXPECT_EQ(plattform::NachUtf8(u"\u00FC\u2801\U0001F600"), "\xC3\xBC\xE2\xA0\x81\xF0\x9F\x98\x80");
-  // Names from the system that are not UTF-8 come back byte for byte.
-  const std::string fremd = "a\xFC" "b\xC3";
-  EXPECT_EQ(plattform::NachUtf8(plattform::VonUtf8MitEscape(fremd)), fremd);
+TEST(Unicode, Utf8OfAnyTextIsValid) {
+  EXPECT_EQ(texte::NachUtf8(u"\u00FC\u2801\U0001F600"), "\xC3\xBC\xE2\xA0\x81\xF0\x9F\x98\x80");
+  // Unpaired surrogates, escaped name bytes among them, become U+FFFD.
+  EXPECT_EQ(texte::NachUtf8(u"a\xDC80" u"b\xD800"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(texte::VonUtf8Geprueft("a\xFC" "b\xC3"), u"a\uFFFDb\uFFFD");
   std::u16string text;
-  EXPECT_TRUE(plattform::VonUtf8("\xF0\x9F\x98\x80", text));
+  EXPECT_TRUE(texte::VonUtf8("\xF0\x9F\x98\x80", text));
   EXPECT_EQ(text, u"\U0001F600");
-  EXPECT_FALSE(plattform::VonUtf8("\xF4\x90\x80\x80", text));  // beyond U+10FFFF
-  EXPECT_FALSE(plattform::VonUtf8("\xE2\xA0", text));          // cut short
+  EXPECT_FALSE(texte::VonUtf8("\xF4\x90\x80\x80", text));  // beyond U+10FFFF
+  EXPECT_FALSE(texte::VonUtf8("\xE2\xA0", text));          // cut short
 }
 
 TEST(Ansi, Windows1252IsByteTransparent) {

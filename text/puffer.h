@@ -1,5 +1,5 @@
 #pragma once
-// Memory for the large buffers of a run: the loaded text and its line table.
+// Buffers of many megabytes: the loaded text and its line table.
 
 #include <cstddef>
 #include <cstring>
@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace plattform {
+#include "platform/speicher.h"
 
-/// Gives at least Bytes bytes, zero-filled, from memory the system can map in large pages;
-/// raises std::bad_alloc when there is none.
-void* GrossAnfordern(std::size_t Bytes);
-/// Returns memory given by GrossAnfordern with the same size.
-void GrossFreigeben(void* Zeiger, std::size_t Bytes);
+namespace texte {
 
 /// Allocator for buffers of many megabytes: large blocks come from GrossAnfordern, so that
 /// filling them costs few page faults; small ones from the ordinary heap.
@@ -29,13 +25,13 @@ struct TGrossAllokator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kGross) return static_cast<T*>(GrossAnfordern(bytes));
+    if (bytes >= kGross) return static_cast<T*>(plattform::GrossAnfordern(bytes));
     return static_cast<T*>(::operator new(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes >= kGross) {
-      GrossFreigeben(p, bytes);
+      plattform::GrossFreigeben(p, bytes);
     } else {
       ::operator delete(p);
     }
@@ -93,4 +89,4 @@ class TBytepuffer {
 };
 using TGrossUtf16 = std::basic_string<char16_t, std::char_traits<char16_t>, TGrossAllokator<char16_t>>;
 
-}  // namespace plattform
+}  // namespace texte

@@ -1,4 +1,4 @@
-#include "platform/stringlist.h"
+#include "text/stringlist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "platform/ansi.h"
 #include "platform/dateien.h"
 #include "platform/fehler.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
-namespace plattform {
+namespace texte {
 namespace {
 
 std::size_t Finde(std::string_view t, std::size_t i, char c) {
@@ -35,16 +35,36 @@ bool AnsiDarstellbarInBloecken(std::u16string_view text) {
   while (!text.empty()) {
     std::size_t n = std::min(text.size(), kBlock);
     if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
-    if (!AnsiDarstellbar(text.substr(0, n))) return false;
+    if (!plattform::AnsiDarstellbar(text.substr(0, n))) return false;
     text.remove_prefix(n);
   }
+  return true;
+}
+
+// Reads the whole file. Its size is only a hint: it may be a pipe or may grow while it is read.
+bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
+  plattform::TEingabedatei datei;
+  if (!datei.Oeffne(Name)) return false;
+  const std::int64_t erwartet = datei.Groesse();
+  TBytepuffer daten;
+  daten.Groesse(static_cast<std::size_t>(erwartet > 0 ? erwartet : 0) + 1);
+  std::size_t gelesen = 0;
+  for (;;) {
+    if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
+    const std::int64_t n = datei.Lies(daten.data() + gelesen, daten.size() - gelesen);
+    if (n < 0) return false;
+    if (n == 0) break;
+    gelesen += static_cast<std::size_t>(n);
+  }
+  daten.Groesse(gelesen);
+  Inhalt = std::move(daten);
   return true;
 }
 
 }  // namespace
 
 std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
-  return art == TArt::Utf8 ? VonUtf8MitEscape(Bytes) : AnsiDekodiere(Bytes);
+  return art == TArt::Utf8 ? VonUtf8Geprueft(Bytes) : plattform::AnsiDekodiere(Bytes);
 }
 
 template <class Ch>
@@ -228,7 +248,7 @@ void TStringList::SetText(std::u16string_view t) {
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
   TBytepuffer bytes;
-  if (!LeseDatei(Name, bytes)) throw EInOutError(u"Die Datei kann nicht gelesen werden");
+  if (!LeseDatei(Name, bytes)) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
   auto puffer = std::make_shared<TTextpuffer>();
   const std::string_view b(bytes);
   bool gueltig = true;
@@ -243,13 +263,13 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
     puffer->schmal = std::move(bytes);
   } else if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) {
     gueltig = VonUtf16(b.substr(2), b[0] == '\xFE', puffer->utf16);
-  } else if (AnsiIstByteTransparent()) {
+  } else if (plattform::AnsiIstByteTransparent()) {
     puffer->art = TTextpuffer::TArt::Ansi;
     puffer->schmal = std::move(bytes);
   } else {
-    puffer->utf16.assign(AnsiDekodiere(b));
+    puffer->utf16.assign(plattform::AnsiDekodiere(b));
   }
-  if (!gueltig) throw EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+  if (!gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
   bytes = TBytepuffer();  // a decoded file's bytes go before its line table is built
   Uebernimm(std::move(puffer));
 }
@@ -257,13 +277,13 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
 void TStringList::SaveToFile(std::u16string_view Name) const {
   const std::u16string text = Text();
   std::string bytes;
-  if (AnsiIstUtf8() || !AnsiKodiere(text, bytes)) {
+  if (plattform::AnsiIstUtf8() || !plattform::AnsiKodiere(text, bytes)) {
     bytes = "\xEF\xBB\xBF";
     HaengeUtf8An(text, bytes);
   }
-  TAusgabedatei datei(Name);
+  plattform::TAusgabedatei datei(Name);
   datei.Schreibe(bytes);
   datei.Uebernimm();
 }
 
-}  // namespace plattform
+}  // namespace texte

@@ -17,9 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/speicher.h"
+#include "text/puffer.h"
 
-namespace plattform {
+namespace texte {
 
 /// The characters a loaded text is kept in: bytes as they were read (in the ANSI code page
 /// when that is byte-transparent, or UTF-8 after its mark), or UTF-16.
@@ -208,4 +208,4 @@ bool FuerJedeZeile(std::basic_string_view<Ch> text, F&& zeile) {
   return n > 0 && anfang == n;
 }
 
-}  // namespace plattform
+}  // namespace texte

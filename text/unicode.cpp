@@ -1,11 +1,11 @@
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "platform/ansi.h"
 
-namespace plattform {
+namespace texte {
 namespace {
 
 bool IstHoch(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -79,8 +79,6 @@ void HaengeUtf8An(std::u16string_view t, std::string& z) {
     } else if (IstHoch(c) && i + 1 < t.size() && IstTief(t[i + 1])) {
       HaengeCodepunktAn(0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00), z);
       ++i;
-    } else if (c >= 0xDC80 && c <= 0xDCFF) {
-      z.push_back(static_cast<char>(c - 0xDC00));
     } else if (IstHoch(c) || IstTief(c)) {
       HaengeCodepunktAn(0xFFFD, z);
     } else {
@@ -115,7 +113,7 @@ bool VonUtf8(std::string_view b, std::u16string& t) {
   return true;
 }
 
-std::u16string VonUtf8MitEscape(std::string_view b) {
+std::u16string VonUtf8Geprueft(std::string_view b) {
   std::u16string t;
   std::size_t i = 0;
   while (i < b.size()) {
@@ -123,7 +121,7 @@ std::u16string VonUtf8MitEscape(std::string_view b) {
     if (LeseSequenz(b, i, c)) {
       HaengeUtf16An(c, t);
     } else {
-      t.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(b[i])));
+      t.push_back(u'\uFFFD');
       ++i;
     }
   }
@@ -177,11 +175,11 @@ TUtf8Pruefung PruefeUtf8(std::string_view b) {
         ergebnis.ansiDarstellbar = false;
       } else {
         const auto zeichen = static_cast<char16_t>(c);
-        ergebnis.ansiDarstellbar = AnsiDarstellbar(std::u16string_view(&zeichen, 1));
+        ergebnis.ansiDarstellbar = plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
       }
     }
   }
   return ergebnis;
 }
 
-}  // namespace plattform
+}  // namespace texte

@@ -1,6 +1,6 @@
 #include "lib/LxConst/LxConst.h"
 
-#include "platform/grossbuchstaben.h"
+#include "platform/region.h"
 
 namespace LxConst {
 

@@ -22,11 +22,10 @@ void SchreibeZeile(std::u16string_view Text) {
   Schreibe(zeile);
 }
 
-void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version) {
+void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version, const THersteller& Hersteller) {
   SchreibeZeile(Format(u"%s %s (%s)", {plattform::Programmdateiname(), Version, u"D10.3"}));
-  SchreibeZeile(std::u16string(u"Das brldoppel-Projekt ") + std::u16string(Jahre));
-  SchreibeZeile(Format(u"    E-Mail: %s, Internet: %s",
-                       {u"brldoppel@example.org", u"https://brldoppel.example.org"}));
+  SchreibeZeile(std::u16string(Hersteller.Name) + std::u16string(Jahre));
+  SchreibeZeile(Format(u"    E-Mail: %s, Internet: %s", {Hersteller.EMail, Hersteller.Internet}));
 }
 
 void SetzeRohausgabe(bool Roh) {

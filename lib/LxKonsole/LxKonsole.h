@@ -12,8 +12,14 @@ namespace LxKonsole {
 void Schreibe(std::u16string_view Text);
 /// Writes Text followed by CR LF, in one call.
 void SchreibeZeile(std::u16string_view Text = u"");
+/// Who made the program, for the banner.
+struct THersteller {
+  std::u16string_view Name;  // the maker line, ending in a blank; the years follow it
+  std::u16string_view EMail;
+  std::u16string_view Internet;
+};
 /// Writes the three banner lines: program and version, maker and years, addresses.
-void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version);
+void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version, const THersteller& Hersteller);
 
 /// Clears (Roh) or sets processed output in the console mode of standard output.
 void SetzeRohausgabe(bool Roh);

@@ -1,6 +1,6 @@
 #include "lib/LxParameter/LxParameter.h"
 
-#include "platform/grossbuchstaben.h"
+#include "platform/region.h"
 #include "platform/pfade.h"
 #include "platform/prozess.h"
 
