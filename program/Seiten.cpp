@@ -53,12 +53,6 @@ std::int32_t Begrenzt(std::int64_t wert) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(wert, std::numeric_limits<std::int32_t>::max()));
 }
 
-// The page processing works on views into the loaded text; a list that was changed line by
-// line is first laid out anew in one buffer.
-void StelleInListeImPufferSicher() {
-  if (!InListe->ImPuffer()) InListe->SetText(InListe->Text());
-}
-
 // Completes a step's console line with "OK.", or with the beep, "Fehler!" and the step's own
 // message; gives whether the step succeeded.
 bool SchliesseZeileAb(bool gelungen, std::u16string_view Meldung) {
@@ -95,7 +89,6 @@ bool ErmittleFormat() {
   Schreibe(u"Ermittle Format...");
   const std::size_t anzahl = InListe->Count();
   if (anzahl > 0) {
-    StelleInListeImPufferSicher();
     const auto puffer = InListe->Puffer();
     // Widths count 16-bit characters; only UTF-8 beyond ASCII needs them counted.
     const bool utf8Breiten = puffer->art == texte::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
@@ -141,7 +134,6 @@ bool ErmittleFormat() {
 TSeite HoleSeitenbereich() {
   texte::TStringList& liste = *InListe;
   if (liste.Count() == 0) return {};
-  StelleInListeImPufferSicher();
   const auto puffer = liste.Puffer();
   const std::uint64_t anfang = liste.Anfang(0);
   const std::uint64_t ende = liste.Anfang(liste.Count() - 1) + liste.Laenge(liste.Count() - 1);
@@ -171,7 +163,6 @@ TSeite HoleSeitenbereich() {
 void HoleSeite(std::u16string& Seite) {
   Seite.clear();
   if (InListe->Count() == 0) return;
-  StelleInListeImPufferSicher();
   const auto puffer = InListe->Puffer();
   const TSeite seite = HoleSeitenbereich();
   const auto sammle = [&](auto text) {
@@ -194,7 +185,6 @@ void VerdoppleSeiten() {
   Schreibe(u"Verdopple Seiten...");
   OutListe->Clear();
   if (InListe->Count() > 0) {
-    StelleInListeImPufferSicher();
     OutListe->Beginne(InListe->Puffer(), InListe->NurCrLf(), MaxZeilen, Leerzeilen);
     // An empty page is doubled too, unless it is the last one.
     TSeite seite = HoleSeitenbereich();

@@ -60,7 +60,6 @@ TEST(StringList, PutAddDeleteAndClear) {
   liste.Add(u"D");
   liste.Delete(0);
   EXPECT_EQ(Zeilen(liste), (Z{u"B\f", u"C", u"D"}));
-  EXPECT_FALSE(liste.ImPuffer());
   liste.Clear();
   EXPECT_EQ(liste.Count(), 0u);
   EXPECT_EQ(liste.Text(), u"");
@@ -127,7 +126,6 @@ TEST(StringList, TakingLinesOffTheFrontKeepsViews) {
   liste.LoescheVorn(1);
   liste.KuerzeZeileVorn(0, 2);
   EXPECT_EQ(Zeilen(liste), (Z{u"D", u"E"}));
-  EXPECT_TRUE(liste.ImPuffer());
   EXPECT_EQ(liste.Anfang(0), 6u);
   liste.LoescheVorn(2);
   EXPECT_EQ(liste.Count(), 0u);

@@ -153,7 +153,6 @@ std::size_t TStringList::ZeileBei(std::uint64_t Position) const {
 }
 
 TZeilenansicht TStringList::Zeile(std::size_t i) const {
-  if (frei_) return {freie_[i].data(), freie_[i].size(), true};
   const std::uint64_t anfang = Anfang(i);
   const std::uint64_t laenge = Laenge(i);
   return puffer_->Mit([&](auto text) -> TZeilenansicht {
@@ -162,30 +161,49 @@ TZeilenansicht TStringList::Zeile(std::size_t i) const {
 }
 
 std::u16string TStringList::Get(std::size_t i) const {
-  if (frei_) return freie_[i];
   std::u16string zeile;
   MitZeile(Zeile(i), [&](auto z) { HaengeAn(zeile, *puffer_, z); });
   return zeile;
 }
 
-void TStringList::MacheFrei() {
-  if (frei_) return;
+std::vector<std::u16string> TStringList::AlleZeilen() const {
   std::vector<std::u16string> zeilen;
   zeilen.reserve(Count());
   for (std::size_t i = 0; i < Count(); ++i) zeilen.push_back(Get(i));
+  return zeilen;
+}
+
+void TStringList::Baue(const std::vector<std::u16string>& Zeilen) {
+  auto puffer = std::make_shared<TTextpuffer>();
+  std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge;
+  bool nurCrLf = true;
+  for (const std::u16string& zeile : Zeilen) {
+    if (!anfaenge.empty()) puffer->utf16 += u"\r\n";
+    anfaenge.push_back(puffer->utf16.size());
+    // A line that holds a line end of its own stays one line, as it was put.
+    nurCrLf = nurCrLf && zeile.find_first_of(u"\r\n") == std::u16string::npos;
+    puffer->utf16 += zeile;
+  }
   Clear();
-  freie_ = std::move(zeilen);
-  frei_ = true;
+  puffer->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer->utf16);
+  textende_ = puffer->utf16.size();
+  puffer_ = std::move(puffer);
+  anfaenge_ = std::move(anfaenge);
+  gleichesEnde_ = 2;
+  nurCrLf_ = nurCrLf;
+  if (anfaenge_.empty()) Clear();
 }
 
 void TStringList::Put(std::size_t i, std::u16string_view s) {
-  MacheFrei();
-  freie_[i].assign(s);
+  std::vector<std::u16string> zeilen = AlleZeilen();
+  zeilen[i].assign(s);
+  Baue(zeilen);
 }
 
 void TStringList::Add(std::u16string_view s) {
-  MacheFrei();
-  freie_.emplace_back(s);
+  std::vector<std::u16string> zeilen = AlleZeilen();
+  zeilen.emplace_back(s);
+  Baue(zeilen);
 }
 
 void TStringList::Delete(std::size_t i) {
@@ -193,8 +211,9 @@ void TStringList::Delete(std::size_t i) {
     LoescheVorn(1);
     return;
   }
-  MacheFrei();
-  freie_.erase(freie_.begin() + static_cast<std::ptrdiff_t>(i));
+  std::vector<std::u16string> zeilen = AlleZeilen();
+  zeilen.erase(zeilen.begin() + static_cast<std::ptrdiff_t>(i));
+  Baue(zeilen);
 }
 
 void TStringList::Clear() {
@@ -205,36 +224,27 @@ void TStringList::Clear() {
   erste_ = 0;
   gleichesEnde_ = 2;
   nurCrLf_ = true;
-  frei_ = false;
-  freie_.clear();
 }
 
 void TStringList::LoescheVorn(std::size_t Anzahl) {
-  if (frei_) {
-    freie_.erase(freie_.begin(), freie_.begin() + static_cast<std::ptrdiff_t>(Anzahl));
-  } else {
-    erste_ += Anzahl;
-  }
+  erste_ += Anzahl;
   if (Count() == 0) Clear();
 }
 
 void TStringList::KuerzeZeileVorn(std::size_t i, std::size_t Anzahl) {
-  if (i > 0) MacheFrei();
-  if (frei_) {
-    freie_[i].erase(0, Anzahl);
-  } else {
+  if (i == 0) {
     anfaenge_[erste_] += Anzahl;
+    return;
   }
+  std::vector<std::u16string> zeilen = AlleZeilen();
+  zeilen[i].erase(0, Anzahl);
+  Baue(zeilen);
 }
 
 std::u16string TStringList::Text() const {
   std::u16string t;
   for (std::size_t i = 0; i < Count(); ++i) {
-    if (frei_) {
-      t += freie_[i];
-    } else {
-      MitZeile(Zeile(i), [&](auto z) { HaengeAn(t, *puffer_, z); });
-    }
+    MitZeile(Zeile(i), [&](auto z) { HaengeAn(t, *puffer_, z); });
     t += u"\r\n";
   }
   return t;

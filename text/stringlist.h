@@ -4,8 +4,8 @@
 // The lines are views into one buffer that holds the loaded text, so that loading, taking
 // lines off the front and walking the lines cost no copies: the list keeps only where each
 // line starts. The buffer holds the bytes as they were read (ANSI code page or UTF-8) or
-// UTF-16. A list that is changed line by line (Put, Add, Delete) keeps its lines as strings
-// of their own from then on.
+// UTF-16. A change of one line (Put, Add, Delete) lays the whole list out anew in a buffer
+// of its own: that costs time in the length of the list, and only the tests do it.
 
 #include <cstdint>
 #include <memory>
@@ -13,11 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/puffer.h"
+#include "text/zeichen.h"
 
 namespace texte {
 
@@ -65,7 +62,7 @@ decltype(auto) MitZeile(const TZeilenansicht& z, F&& f) {
 
 class TStringList {
  public:
-  std::size_t Count() const { return frei_ ? freie_.size() : anfaenge_.size() - erste_; }
+  std::size_t Count() const { return anfaenge_.size() - erste_; }
   /// Line i, counted from 0; i must be below Count().
   std::u16string Get(std::size_t i) const;
   void Put(std::size_t i, std::u16string_view s);
@@ -93,16 +90,14 @@ class TStringList {
 
   /// Line i as stored, without a copy.
   TZeilenansicht Zeile(std::size_t i) const;
-  /// Removes the first Anzahl characters of line i.
+  /// Removes the first Anzahl characters of line i; without a copy for the first line.
   void KuerzeZeileVorn(std::size_t i, std::size_t Anzahl);
   /// Removes the first Anzahl lines, without moving the others.
   void LoescheVorn(std::size_t Anzahl);
-  /// True when every line is a stretch of Puffer() and the lines follow each other in it,
-  /// separated only by their line ends, as after loading or setting the text.
-  bool ImPuffer() const { return !frei_; }
-  /// The buffer the lines point into; shared, so that views of it may outlive the list.
+  /// The buffer the lines point into; shared, so that views of it may outlive the list. The
+  /// lines follow each other in it, separated only by their line ends.
   std::shared_ptr<const TTextpuffer> Puffer() const { return puffer_; }
-  /// The position and length of line i in Puffer(); only while ImPuffer().
+  /// The position and length of line i in Puffer().
   std::uint64_t Anfang(std::size_t i) const { return anfaenge_[erste_ + i]; }
   std::uint64_t Laenge(std::size_t i) const {
     const std::size_t k = erste_ + i;
@@ -111,7 +106,7 @@ class TStringList {
     return LaengeGemischt(k);
   }
   /// The index of the line that holds position Position of Puffer(): the last line that
-  /// starts at or before it; only while ImPuffer().
+  /// starts at or before it.
   std::size_t ZeileBei(std::uint64_t Position) const;
   /// True when every line end in the buffer is CR LF.
   bool NurCrLf() const { return nurCrLf_; }
@@ -124,8 +119,9 @@ class TStringList {
   template <class Ch>
   std::uint64_t LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const;
   std::uint64_t LaengeGemischt(std::size_t k) const;
-  // Moves every line into freie_, for changes that a view into the buffer cannot show.
-  void MacheFrei();
+  std::vector<std::u16string> AlleZeilen() const;
+  // Lays the lines out in a new buffer, each but the last followed by CR LF.
+  void Baue(const std::vector<std::u16string>& Zeilen);
 
   // A loaded or set text: the start of every line in the buffer. A line ends before the line
   // end that precedes the start of the next one; the last one ends at textende_.
@@ -136,76 +132,6 @@ class TStringList {
   // The length of every line end in the buffer when they are all alike (1 or 2), else 0.
   unsigned gleichesEnde_ = 2;
   bool nurCrLf_ = true;
-  // A list changed line by line keeps all its lines here instead.
-  bool frei_ = false;
-  std::vector<std::u16string> freie_;
 };
-
-/// Calls f(position) for every occurrence of c in text, in order; stops early when f gives
-/// false. Scans sixteen bytes at a time where the processor can.
-template <class Ch, class F>
-void FuerJedesVorkommen(std::basic_string_view<Ch> text, Ch c, F&& f) {
-  const Ch* const anfang = text.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  constexpr std::size_t kJeBlock = 16 / sizeof(Ch);
-  const __m128i muster = sizeof(Ch) == 1 ? _mm_set1_epi8(static_cast<char>(c))
-                                         : _mm_set1_epi16(static_cast<short>(c));
-  for (; i + kJeBlock <= n; i += kJeBlock) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(anfang + i));
-    const __m128i gleich = sizeof(Ch) == 1 ? _mm_cmpeq_epi8(block, muster) : _mm_cmpeq_epi16(block, muster);
-    unsigned maske = static_cast<unsigned>(_mm_movemask_epi8(gleich));
-    while (maske != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(maske));
-      if (!f(i + bit / sizeof(Ch))) return;
-      // A 16-bit character sets two bits of the mask.
-      maske &= sizeof(Ch) == 1 ? maske - 1 : ~(3u << bit);
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    if (anfang[i] == c && !f(i)) return;
-  }
-}
-
-/// The number of times c occurs in text. Counts in blocks with narrow counters, which the
-/// compiler turns into wide vector instructions.
-template <class Ch>
-std::size_t ZaehleZeichen(std::basic_string_view<Ch> text, Ch c) {
-  std::size_t gesamt = 0;
-  const Ch* p = text.data();
-  std::size_t rest = text.size();
-  while (rest > 0) {
-    const std::size_t block = rest < 255 ? rest : 255;
-    unsigned char anzahl = 0;
-    for (std::size_t i = 0; i < block; ++i) anzahl += static_cast<unsigned char>(p[i] == c);
-    gesamt += anzahl;
-    p += block;
-    rest -= block;
-  }
-  return gesamt;
-}
-
-/// Calls zeile(view) for each line of a stretch of text, split as TStringList::SetText does.
-/// Gives true when the stretch ends with a line end.
-template <class Ch, class F>
-bool FuerJedeZeile(std::basic_string_view<Ch> text, F&& zeile) {
-  std::size_t anfang = 0;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const Ch c = text[i];
-    if (c == Ch('\r') || c == Ch('\n')) {
-      zeile(text.substr(anfang, i - anfang));
-      i += (c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n')) ? 2 : 1;
-      anfang = i;
-    } else {
-      ++i;
-    }
-  }
-  if (anfang < n) zeile(text.substr(anfang));
-  return n > 0 && anfang == n;
-}
 
 }  // namespace texte
