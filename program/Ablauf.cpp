@@ -69,9 +69,25 @@ void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
   SchreibeZeile(std::u16string(Klasse) + u": " + std::u16string(Meldung));
 }
 
-}  // namespace brldoppel
 
-int brldoppel::ProgrammHauptteil() {
+namespace {
+
+// The exit status when standard output cannot be written at all, not even for the report.
+constexpr int kStatusKonsoleUnbrauchbar = 3;
+
+// Reports an escaping error; gives the exit status.
+int BerichteUndEnde(const plattform::Exception& e) {
+  try {
+    BerichteFehler(e.KlassenName(), e.Message());
+    return Exitstatus;
+  } catch (const plattform::Exception&) {
+    return kStatusKonsoleUnbrauchbar;
+  }
+}
+
+}  // namespace
+
+int ProgrammHauptteil() {
   LxConst::Initialisiere();
   LxKonsole::Initialisiere();
   try {
@@ -80,10 +96,11 @@ int brldoppel::ProgrammHauptteil() {
     Initialisiere();
     if (PruefeParameter()) Verarbeite();
   } catch (const plattform::Exception& e) {
-    BerichteFehler(e.KlassenName(), e.Message());
+    return BerichteUndEnde(e);
   } catch (const std::bad_alloc&) {
-    const plattform::EOutOfMemory e;
-    BerichteFehler(e.KlassenName(), e.Message());
+    return BerichteUndEnde(plattform::EOutOfMemory());
   }
   return Exitstatus;
 }
+
+}  // namespace brldoppel

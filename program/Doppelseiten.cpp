@@ -200,10 +200,9 @@ void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei,
                                     bool MitLetztemZeilenende) const {
   using Kodierung = TDateiSenke::Kodierung;
   using TArt = texte::TTextpuffer::TArt;
-  // The text goes out in the ANSI code page when that holds all of it, as it was read where
-  // that gives the same bytes; otherwise as UTF-8 after its mark.
-  const bool alsAnsi = !plattform::AnsiIstUtf8() &&
-                       (!puffer_ || puffer_->art == TArt::Ansi || puffer_->ansiDarstellbar);
+  // Where the text goes out in the ANSI code page, it is written as it was read where that
+  // gives the same bytes.
+  const bool alsAnsi = texte::InAnsiCodepage(puffer_.get());
   Kodierung kodierung = Kodierung::Utf8;
   if (alsAnsi && puffer_ && puffer_->art == TArt::Utf16) {
     kodierung = Kodierung::Ansi;

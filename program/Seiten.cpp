@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -74,60 +75,74 @@ bool LadeIndatei() {
   try {
     InListe->LoadFromFile(Indatei);
     geladen = true;
-  } catch (...) {
+  } catch (const plattform::Exception&) {
+    geladen = false;
+  } catch (const std::bad_alloc&) {
     geladen = false;
   }
   return SchliesseZeileAb(geladen, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!", {Indatei}));
 }
 
+namespace {
+
+// Counts the page format in a text of lines that starts at anfaenge[0], with the counting
+// model of ErmittleFormat. The widths of UTF-8 bytes count 16-bit characters.
+template <class Ch>
+TFormat ZaehleFormatIn(std::basic_string_view<Ch> text, const texte::TStringList& liste, bool utf8Breiten) {
+  const auto breiteVon = [&](std::uint64_t anfang, std::uint64_t laenge) -> std::int64_t {
+    if constexpr (sizeof(Ch) == 1) {
+      if (utf8Breiten) return Utf16Laenge(text.substr(anfang, laenge));
+    }
+    return static_cast<std::int64_t>(laenge);
+  };
+  TFormat format;
+  std::int64_t z = 0;
+  const std::size_t anzahl = liste.Count();
+  // The form feeds are looked for in the whole text at once; a line without one costs no
+  // search of its own.
+  std::uint64_t ff = FindeAb(text, liste.Anfang(0));
+  for (std::size_t j = 0; j < anzahl; ++j) {
+    ++z;
+    const std::uint64_t anfang = liste.Anfang(j);
+    const std::uint64_t laenge = liste.Laenge(j);
+    if (ff >= anfang + laenge) {
+      format.Breite = std::max(format.Breite, breiteVon(anfang, laenge));
+      continue;
+    }
+    const std::uint64_t p = ff - anfang;
+    format.Zeilen = std::max(format.Zeilen, z);
+    format.Breite = std::max(format.Breite, breiteVon(anfang, p));
+    z = 1;  // the line also opens the next page
+    const std::uint64_t rest = laenge - p - 1;
+    if (rest == 0 && j + 1 == anzahl) {
+      z = 0;  // a form feed that ends the last line opens no further page
+      break;
+    }
+    format.Breite = std::max(format.Breite, breiteVon(ff + 1, rest));
+    // Further form feeds of the same line are ordinary characters here.
+    ff = FindeAb(text, anfang + laenge);
+  }
+  format.Zeilen = std::max(format.Zeilen, z);
+  return format;
+}
+
+}  // namespace
+
+TFormat ZaehleFormat(const texte::TStringList& Liste) {
+  if (Liste.Count() == 0) return {0, -1};
+  const auto puffer = Liste.Puffer();
+  const bool utf8Breiten = puffer->art == texte::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
+  if (puffer->breit()) return ZaehleFormatIn(std::u16string_view(puffer->utf16), Liste, false);
+  return ZaehleFormatIn(std::string_view(puffer->schmal).substr(puffer->beginn), Liste, utf8Breiten);
+}
+
 bool ErmittleFormat() {
   MaxBreite = -1;
   MaxZeilen = -1;
-  std::int64_t breite = -1;
-  std::int64_t zeilen = -1;
-  std::int64_t z = 0;
   Schreibe(u"Ermittle Format...");
-  const std::size_t anzahl = InListe->Count();
-  if (anzahl > 0) {
-    const auto puffer = InListe->Puffer();
-    // Widths count 16-bit characters; only UTF-8 beyond ASCII needs them counted.
-    const bool utf8Breiten = puffer->art == texte::TTextpuffer::TArt::Utf8 && !puffer->nurAscii;
-    // The form feeds are looked for in the whole text at once; a line without one costs
-    // no search of its own.
-    puffer->Mit([&](auto text) {
-      const auto breiteVon = [&](std::uint64_t anfang, std::uint64_t laenge) -> std::int64_t {
-        if constexpr (std::is_same_v<decltype(text), std::string_view>) {
-          if (utf8Breiten) return Utf16Laenge(text.substr(anfang, laenge));
-        }
-        return static_cast<std::int64_t>(laenge);
-      };
-      std::uint64_t ff = FindeAb(text, InListe->Anfang(0));
-      for (std::size_t j = 0; j < anzahl; ++j) {
-        ++z;
-        const std::uint64_t anfang = InListe->Anfang(j);
-        const std::uint64_t laenge = InListe->Laenge(j);
-        if (ff >= anfang + laenge) {
-          breite = std::max(breite, breiteVon(anfang, laenge));
-          continue;
-        }
-        const std::uint64_t p = ff - anfang;
-        zeilen = std::max(zeilen, z);
-        breite = std::max(breite, breiteVon(anfang, p));
-        z = 1;  // the line also opens the next page
-        const std::uint64_t rest = laenge - p - 1;
-        if (rest == 0 && j + 1 == anzahl) {
-          z = 0;  // a form feed that ends the last line opens no further page
-          break;
-        }
-        breite = std::max(breite, breiteVon(ff + 1, rest));
-        // Further form feeds of the same line are ordinary characters here.
-        ff = FindeAb(text, anfang + laenge);
-      }
-    });
-  }
-  zeilen = std::max(zeilen, z);
-  MaxBreite = Begrenzt(breite);
-  MaxZeilen = Begrenzt(zeilen);
+  const TFormat format = ZaehleFormat(*InListe);
+  MaxBreite = Begrenzt(format.Breite);
+  MaxZeilen = Begrenzt(format.Zeilen);
   return MaxBreite > -1 && MaxZeilen > -1;
 }
 
@@ -160,25 +175,38 @@ TSeite HoleSeitenbereich() {
   return {anfang, ff};
 }
 
+namespace {
+
+// The text of the page [seite.Anfang, seite.Ende) of a text, its lines separated by CR LF.
+template <class Ch>
+std::u16string SeitenText(std::basic_string_view<Ch> text, const texte::TTextpuffer& puffer, TSeite seite) {
+  const auto stueck = text.substr(seite.Anfang, seite.Ende - seite.Anfang);
+  std::u16string ergebnis;
+  bool erste = true;
+  const bool endetMitZeilenende = texte::FuerJedeZeile(stueck, [&](auto zeile) {
+    if (!erste) ergebnis += u"\r\n";
+    erste = false;
+    texte::HaengeAn(ergebnis, puffer, zeile);
+  });
+  // A page that ends at a form feed keeps its text as it stands before it; the last page of
+  // the list has a line end after every line.
+  const bool amFormularvorschub = seite.Ende < text.size() && text[seite.Ende] == Ch('\f');
+  if (endetMitZeilenende || (!amFormularvorschub && !stueck.empty())) ergebnis += u"\r\n";
+  return ergebnis;
+}
+
+}  // namespace
+
 void HoleSeite(std::u16string& Seite) {
   Seite.clear();
   if (InListe->Count() == 0) return;
   const auto puffer = InListe->Puffer();
   const TSeite seite = HoleSeitenbereich();
-  const auto sammle = [&](auto text) {
-    const auto stueck = text.substr(seite.Anfang, seite.Ende - seite.Anfang);
-    bool erste = true;
-    const bool endetMitZeilenende = texte::FuerJedeZeile(stueck, [&](auto zeile) {
-      if (!erste) Seite += u"\r\n";
-      erste = false;
-      texte::HaengeAn(Seite, *puffer, zeile);
-    });
-    // A page that ends at a form feed keeps its text as it stands before it; the last page
-    // of the list has a line end after every line.
-    const bool amFormularvorschub = seite.Ende < text.size() && text[seite.Ende] == '\f';
-    if (endetMitZeilenende || (!amFormularvorschub && !stueck.empty())) Seite += u"\r\n";
-  };
-  puffer->Mit(sammle);
+  if (puffer->breit()) {
+    Seite = SeitenText(std::u16string_view(puffer->utf16), *puffer, seite);
+  } else {
+    Seite = SeitenText(std::string_view(puffer->schmal).substr(puffer->beginn), *puffer, seite);
+  }
 }
 
 void VerdoppleSeiten() {
@@ -187,10 +215,10 @@ void VerdoppleSeiten() {
   if (InListe->Count() > 0) {
     OutListe->Beginne(InListe->Puffer(), InListe->NurCrLf(), MaxZeilen, Leerzeilen);
     // An empty page is doubled too, unless it is the last one.
-    TSeite seite = HoleSeitenbereich();
-    while (seite.HatZeilen() || InListe->Count() > 0) {
-      OutListe->Add(seite);
-      seite = HoleSeitenbereich();
+    TSeite SeitenListe = HoleSeitenbereich();
+    while (SeitenListe.HatZeilen() || InListe->Count() > 0) {
+      OutListe->Add(SeitenListe);
+      SeitenListe = HoleSeitenbereich();
     }
   }
   SchreibeZeile(u"OK.");
@@ -212,7 +240,9 @@ bool SpeichereOutdatei() {
     }
     datei.Uebernimm();
     gespeichert = true;
-  } catch (...) {
+  } catch (const plattform::Exception&) {
+    gespeichert = false;
+  } catch (const std::bad_alloc&) {
     gespeichert = false;
   }
   return SchliesseZeileAb(gespeichert,

@@ -1,6 +1,7 @@
 #pragma once
 // The braille page processing: load the input, find the page format, double the pages, save.
 
+#include <cstdint>
 #include <string>
 
 #include "program/Doppelseiten.h"
@@ -9,12 +10,22 @@ namespace brldoppel {
 
 /// Loads Indatei into InListe and completes its console line; false (reported) on failure.
 bool LadeIndatei();
+/// The page format of a line list: the page length in lines and the widest line in 16-bit
+/// characters, counted as ErmittleFormat does; -1 where nothing was counted.
+struct TFormat {
+  std::int64_t Zeilen = -1;
+  std::int64_t Breite = -1;
+};
+/// Counts the page format of Liste: a line that holds a form feed counts for the page it ends
+/// and for the next; only its first form feed divides pages. An empty list gives 0 lines.
+TFormat ZaehleFormat(const texte::TStringList& Liste);
 /// Sets MaxZeilen and MaxBreite from InListe; false when InListe holds no line.
 /// Opens the console line "Ermittle Format..." and leaves its completion to the caller.
 bool ErmittleFormat();
 /// Takes the first page off InListe; an empty page when InListe is empty.
 TSeite HoleSeitenbereich();
-/// Takes the first page off InListe and gives its text, its lines separated by CR LF.
+/// Takes the first page off InListe and gives its text, its lines separated by CR LF, as the
+/// design's doubling does page by page; the tests compare the doubling with it.
 void HoleSeite(std::u16string& Seite);
 /// Fills OutListe with the doubled pages of InListe, which is empty afterwards.
 void VerdoppleSeiten();

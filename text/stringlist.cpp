@@ -63,6 +63,11 @@ bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
 
 }  // namespace
 
+bool InAnsiCodepage(const TTextpuffer* Puffer) {
+  if (plattform::AnsiIstUtf8()) return false;
+  return Puffer == nullptr || Puffer->art == TTextpuffer::TArt::Ansi || Puffer->ansiDarstellbar;
+}
+
 std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
   return art == TArt::Utf8 ? VonUtf8Geprueft(Bytes) : plattform::AnsiDekodiere(Bytes);
 }
@@ -287,7 +292,9 @@ void TStringList::LoadFromFile(std::u16string_view Name) {
 void TStringList::SaveToFile(std::u16string_view Name) const {
   const std::u16string text = Text();
   std::string bytes;
-  if (plattform::AnsiIstUtf8() || !plattform::AnsiKodiere(text, bytes)) {
+  if (InAnsiCodepage(puffer_.get())) {
+    plattform::AnsiKodiere(text, bytes);
+  } else {
     bytes = "\xEF\xBB\xBF";
     HaengeUtf8An(text, bytes);
   }

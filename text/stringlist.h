@@ -40,6 +40,11 @@ struct TTextpuffer {
   std::u16string Dekodiere(std::string_view Bytes) const;
 };
 
+/// True when the text held in Puffer (none: the empty text) is saved in the ANSI code page:
+/// the code page holds every character of it and is not UTF-8. Otherwise it is saved as UTF-8
+/// after a byte-order mark, so that nothing is lost.
+bool InAnsiCodepage(const TTextpuffer* Puffer);
+
 /// One line as stored: `laenge` characters at `daten`, bytes or UTF-16 by `breit`.
 struct TZeilenansicht {
   const void* daten = nullptr;

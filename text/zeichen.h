@@ -1,9 +1,7 @@
 #pragma once
 // Scans over text: occurrences of a character, and the lines of a stretch.
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)

@@ -107,41 +107,39 @@ void TParamClass::LeereListen() {
   FParameter.clear();
 }
 
+void TParamClass::UebernimmEintrag(std::u16string& Eintrag, bool IstParameter, bool ParameterInGbS) {
+  std::u16string wert = Trimme(Eintrag);
+  Eintrag.clear();
+  if (wert.empty()) return;
+  if (IstParameter) {
+    if (ParameterInGbS && wert.size() >= 2) wert[1] = plattform::GrossBuchstabe(wert[1]);
+    FParameter.push_back(std::move(wert));
+  } else {
+    FDateien.push_back(std::move(wert));
+  }
+}
+
 void TParamClass::ZerlegeParameter(const TArgumente& Parameters,
                                    const LxConst::TCharSet& Parameterzeichen,
                                    bool ParameterInGbS) {
   LeereListen();
-  bool istParameter = false;
-  std::u16string eintrag;
-  const auto uebernimmEintrag = [&] {
-    std::u16string wert = Trimme(eintrag);
-    eintrag.clear();
-    if (wert.empty()) return;
-    if (istParameter) {
-      if (ParameterInGbS && wert.size() >= 2) wert[1] = plattform::GrossBuchstabe(wert[1]);
-      FParameter.push_back(std::move(wert));
-    } else {
-      FDateien.push_back(std::move(wert));
-    }
-  };
-
   for (const std::u16string& element : Parameters) {
-    eintrag.clear();
-    istParameter = false;
-    // Where "/" also separates folders, a path into an existing folder stays one file name.
+    std::u16string eintrag;
+    // Where "/" also separates folders, a path stays one file name.
     if (plattform::IstDateinameMitOrdner(Trimme(element))) {
       eintrag = element;
-      uebernimmEintrag();
+      UebernimmEintrag(eintrag, false, ParameterInGbS);
       continue;
     }
+    bool istParameter = false;
     for (const char16_t c : element) {
       if (LxConst::Enthaelt(Parameterzeichen, c)) {
-        uebernimmEintrag();
+        UebernimmEintrag(eintrag, istParameter, ParameterInGbS);
         istParameter = true;
       }
       eintrag += c;
     }
-    uebernimmEintrag();
+    UebernimmEintrag(eintrag, istParameter, ParameterInGbS);
   }
 }
 

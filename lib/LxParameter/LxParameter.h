@@ -42,9 +42,10 @@ TArgumente HoleParameterListe(std::u16string_view Text);
 /// an argument, trimmed, is a file name. Both lists keep the command line's order.
 class TParamClass {
  public:
-  /// An empty Parameters stands for the process's own arguments. With ParameterInGbS, the
-  /// second character of every parameter is put in capitals.
+  /// Create: an empty Parameters stands for the process's own arguments. With ParameterInGbS,
+  /// the second character of every parameter is put in capitals.
   TParamClass(TArgumente Parameters, LxConst::TCharSet Parameterzeichen, bool ParameterInGbS);
+  /// Destroy: empties both lists.
   ~TParamClass();
   TParamClass(const TParamClass&) = delete;
   TParamClass& operator=(const TParamClass&) = delete;
@@ -62,6 +63,8 @@ class TParamClass {
   void LeereListen();
   void ZerlegeParameter(const TArgumente& Parameters, const LxConst::TCharSet& Parameterzeichen,
                         bool ParameterInGbS);
+  // Appends the trimmed token to the parameters or the file names and empties it.
+  void UebernimmEintrag(std::u16string& Eintrag, bool IstParameter, bool ParameterInGbS);
 
   std::vector<std::u16string> FDateien;
   std::vector<std::u16string> FParameter;
