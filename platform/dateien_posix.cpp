@@ -18,7 +18,7 @@
 namespace plattform {
 namespace {
 
-std::string Nativ(std::u16string_view name) { return posix::NachSystem(name); }
+std::string Nativ(std::u16string_view name) { return posix::Dateiname(name); }
 
 EInOutError Fehler(int code) { return EInOutError(u"", code); }
 

@@ -61,7 +61,8 @@ void SchreibeAlles(HANDLE h, const char* daten, std::size_t laenge) {
 }  // namespace
 
 std::int64_t Dateigroesse(std::u16string_view Name) {
-  const std::wstring name = win32::Breit(Name);
+  const std::wstring name = win32::Dateiname(Name);
+  if (name.empty()) return -1;
   const DWORD noetig = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
   if (noetig == 0) return -1;
   std::wstring voll(noetig, L'\0');
@@ -74,7 +75,7 @@ std::int64_t Dateigroesse(std::u16string_view Name) {
 }
 
 bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
-  const HANDLE h = ::CreateFileW(win32::Breit(Name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  const HANDLE h = ::CreateFileW(win32::Dateiname(Name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool erfolg = false;
@@ -93,7 +94,7 @@ TEingabedatei::~TEingabedatei() {
 }
 
 bool TEingabedatei::Oeffne(std::u16string_view Name) {
-  const HANDLE h = ::CreateFileW(win32::Breit(Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const HANDLE h = ::CreateFileW(win32::Dateiname(Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   fd_ = reinterpret_cast<std::intptr_t>(h);
@@ -118,8 +119,9 @@ std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
 }
 
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
+  const std::wstring name = win32::Dateiname(Name);
+  if (name.empty()) throw Fehler(ERROR_INVALID_NAME);
   // An output that is no disk file (NUL, CON, a named pipe) cannot be replaced by one.
-  const std::wstring name = win32::Breit(Name);
   const HANDLE vorhanden = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (vorhanden != INVALID_HANDLE_VALUE) {

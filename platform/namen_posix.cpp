@@ -36,6 +36,11 @@ std::string NachSystem(std::u16string_view Text) {
   return bytes;
 }
 
+std::string Dateiname(std::u16string_view Name) {
+  if (Name.find(u'\0') != std::u16string_view::npos) return {};
+  return NachSystem(Name);
+}
+
 std::u16string VonSystem(std::string_view Bytes) {
   std::u16string text;
   text.reserve(Bytes.size());

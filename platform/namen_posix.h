@@ -11,6 +11,9 @@ namespace plattform::posix {
 /// The system's bytes for a text; an escaped byte U+DC80..U+DCFF is written as itself and
 /// any other lone surrogate as U+FFFD.
 std::string NachSystem(std::u16string_view Text);
+/// The system's bytes for a file name; empty, which names nothing, when the name holds U+0000:
+/// the system would end the name there and reach another file.
+std::string Dateiname(std::u16string_view Name);
 /// The text of the system's bytes.
 std::u16string VonSystem(std::string_view Bytes);
 

@@ -13,7 +13,7 @@ namespace plattform {
 namespace {
 
 bool Status(std::u16string_view name, struct stat& st) {
-  const std::string n = posix::NachSystem(name);
+  const std::string n = posix::Dateiname(name);
   return !n.empty() && ::stat(n.c_str(), &st) == 0;
 }
 

@@ -37,7 +37,8 @@ std::u16string VollerPfad(std::u16string_view Name) {
 }
 
 bool DateiExistiert(std::u16string_view Name) {
-  const std::wstring name = win32::Breit(Name);
+  const std::wstring name = win32::Dateiname(Name);
+  if (name.empty()) return false;
   const DWORD attribute = ::GetFileAttributesW(name.c_str());
   if (attribute == INVALID_FILE_ATTRIBUTES) {
     const DWORD fehler = ::GetLastError();
@@ -60,9 +61,9 @@ bool DateiExistiert(std::u16string_view Name) {
 }
 
 bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
-  const HANDLE a = OeffneZumVergleich(win32::Breit(Name1));
+  const HANDLE a = OeffneZumVergleich(win32::Dateiname(Name1));
   if (a == INVALID_HANDLE_VALUE) return false;
-  const HANDLE b = OeffneZumVergleich(win32::Breit(Name2));
+  const HANDLE b = OeffneZumVergleich(win32::Dateiname(Name2));
   bool gleich = false;
   if (b != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION ia, ib;

@@ -15,4 +15,11 @@ inline std::u16string Utf16(std::wstring_view text) {
   return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
 }
 
+/// A file name as the system takes it; empty, which names nothing, when the name holds U+0000:
+/// the system would end the name there and reach another file.
+inline std::wstring Dateiname(std::u16string_view name) {
+  if (name.find(u'\0') != std::u16string_view::npos) return {};
+  return Breit(name);
+}
+
 }  // namespace plattform::win32

@@ -146,8 +146,7 @@ bool ErmittleFormat() {
   return MaxBreite > -1 && MaxZeilen > -1;
 }
 
-TSeite HoleSeitenbereich() {
-  texte::TStringList& liste = *InListe;
+TSeite HoleSeitenbereich(texte::TStringList& liste) {
   if (liste.Count() == 0) return {};
   const auto puffer = liste.Puffer();
   const std::uint64_t anfang = liste.Anfang(0);
@@ -197,11 +196,11 @@ std::u16string SeitenText(std::basic_string_view<Ch> text, const texte::TTextpuf
 
 }  // namespace
 
-void HoleSeite(std::u16string& Seite) {
+void HoleSeite(texte::TStringList& Liste, std::u16string& Seite) {
   Seite.clear();
-  if (InListe->Count() == 0) return;
-  const auto puffer = InListe->Puffer();
-  const TSeite seite = HoleSeitenbereich();
+  if (Liste.Count() == 0) return;
+  const auto puffer = Liste.Puffer();
+  const TSeite seite = HoleSeitenbereich(Liste);
   if (puffer->breit()) {
     Seite = SeitenText(std::u16string_view(puffer->utf16), *puffer, seite);
   } else {
@@ -209,18 +208,24 @@ void HoleSeite(std::u16string& Seite) {
   }
 }
 
+void HoleSeite(std::u16string& Seite) { HoleSeite(*InListe, Seite); }
+
+void Verdopple(texte::TStringList& Liste, std::int32_t Seitenlaenge, std::int32_t Leer,
+               TDoppelseitenListe& Ausgabe) {
+  Ausgabe.Clear();
+  if (Liste.Count() == 0) return;
+  Ausgabe.Beginne(Liste.Puffer(), Liste.NurCrLf(), Seitenlaenge, Leer);
+  // An empty page is doubled too, unless it is the last one.
+  TSeite SeitenListe = HoleSeitenbereich(Liste);
+  while (SeitenListe.HatZeilen() || Liste.Count() > 0) {
+    Ausgabe.Add(SeitenListe);
+    SeitenListe = HoleSeitenbereich(Liste);
+  }
+}
+
 void VerdoppleSeiten() {
   Schreibe(u"Verdopple Seiten...");
-  OutListe->Clear();
-  if (InListe->Count() > 0) {
-    OutListe->Beginne(InListe->Puffer(), InListe->NurCrLf(), MaxZeilen, Leerzeilen);
-    // An empty page is doubled too, unless it is the last one.
-    TSeite SeitenListe = HoleSeitenbereich();
-    while (SeitenListe.HatZeilen() || InListe->Count() > 0) {
-      OutListe->Add(SeitenListe);
-      SeitenListe = HoleSeitenbereich();
-    }
-  }
+  Verdopple(*InListe, MaxZeilen, Leerzeilen, *OutListe);
   SchreibeZeile(u"OK.");
 }
 

@@ -22,11 +22,16 @@ TFormat ZaehleFormat(const texte::TStringList& Liste);
 /// Sets MaxZeilen and MaxBreite from InListe; false when InListe holds no line.
 /// Opens the console line "Ermittle Format..." and leaves its completion to the caller.
 bool ErmittleFormat();
-/// Takes the first page off InListe; an empty page when InListe is empty.
-TSeite HoleSeitenbereich();
+/// Takes the first page off Liste; an empty page when Liste is empty.
+TSeite HoleSeitenbereich(texte::TStringList& Liste);
 /// Takes the first page off InListe and gives its text, its lines separated by CR LF, as the
 /// design's doubling does page by page; the tests compare the doubling with it.
 void HoleSeite(std::u16string& Seite);
+void HoleSeite(texte::TStringList& Liste, std::u16string& Seite);
+/// Fills Ausgabe with the doubled pages of Liste, which is empty afterwards: each page padded
+/// to Seitenlaenge lines, Leer blank lines (none when 0 or less) and the page again.
+void Verdopple(texte::TStringList& Liste, std::int32_t Seitenlaenge, std::int32_t Leer,
+               TDoppelseitenListe& Ausgabe);
 /// Fills OutListe with the doubled pages of InListe, which is empty afterwards.
 void VerdoppleSeiten();
 /// Writes OutListe to Outdatei without the final line end; false (reported) on failure.

@@ -51,6 +51,28 @@ TEST(Ausgabedatei, AMissingFolderFails) {
   EXPECT_THROW(plattform::TAusgabedatei(ordner.Name("fehlt/aus.brl")), plattform::EInOutError);
 }
 
+TEST(Dateien, ANameHoldingU0000NamesNothing) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string vorn = ordner.Schreibe("a", "x");
+  const std::u16string name = vorn + u'\0' + u"b";
+  EXPECT_FALSE(plattform::DateiExistiert(name));
+  EXPECT_EQ(plattform::Dateigroesse(name), -1);
+  EXPECT_FALSE(plattform::KuerzeDatei(name, 1));
+  plattform::TEingabedatei eingabe;
+  EXPECT_FALSE(eingabe.Oeffne(name));
+  EXPECT_THROW(plattform::TAusgabedatei{name}, plattform::EInOutError);
+  EXPECT_EQ(ordner.Lies("a"), "x");
+  EXPECT_EQ(AnzahlDateien(ordner.Pfad()), 1u);
+}
+
+TEST(StringList, AnUnpairedSurrogateIsSavedAsValidUtf8) {
+  testhilfen::TTempOrdner ordner;
+  texte::TStringList liste;
+  liste.SetText(u"A\xDC80");
+  liste.SaveToFile(ordner.Name("aus.brl"));
+  EXPECT_EQ(ordner.Lies("aus.brl"), "\xEF\xBB\xBF" "A\xEF\xBF\xBD\r\n");
+}
+
 TEST(StringList, OneEmptyLineIsSavedAsCrLfAndCutToNothing) {
   testhilfen::TTempOrdner ordner;
   texte::TStringList liste;

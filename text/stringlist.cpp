@@ -264,6 +264,10 @@ void TStringList::SetText(std::u16string_view t) {
 void TStringList::LoadFromFile(std::u16string_view Name) {
   TBytepuffer bytes;
   if (!LeseDatei(Name, bytes)) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
+  LoadFromBytes(std::move(bytes));
+}
+
+void TStringList::LoadFromBytes(TBytepuffer bytes) {
   auto puffer = std::make_shared<TTextpuffer>();
   const std::string_view b(bytes);
   bool gueltig = true;

@@ -86,6 +86,9 @@ class TStringList {
   /// LE or BE), else in the ANSI code page. Raises EInOutError when the file cannot be read
   /// and EEncodingError when it is not valid in the encoding its mark names.
   void LoadFromFile(std::u16string_view Name);
+  /// Replaces the lines by those of a file's bytes, as LoadFromFile does; on failure the list
+  /// keeps its lines.
+  void LoadFromBytes(TBytepuffer Bytes);
   /// Writes Text() to the file, replacing it: in the ANSI code page when it can hold every
   /// character (with a byte-order mark when that code page is UTF-8), else as UTF-8 with
   /// its mark. Raises EInOutError on failure.

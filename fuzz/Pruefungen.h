@@ -1,0 +1,24 @@
+#pragma once
+// The properties the fuzz targets check, one function per target. Each takes the fuzzer's
+// bytes and gives an empty text when every property holds, else what was broken. The unit
+// tests run the same checks over the seed corpus and every finding kept in the tree.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pruefungen {
+
+/// The Windows command-line splitter and TParamClass on the bytes as 16-bit text.
+std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse);
+/// SetText on the bytes as 16-bit text, and loading the bytes with and without each
+/// byte-order mark.
+std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse);
+/// The format step and the doubling of the loaded bytes against the design's literal page
+/// by page doubling, for every blank-line count from -1 to 5.
+std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse);
+
+/// The largest input Verdopplung takes: the literal doubling takes time in its square.
+inline constexpr std::size_t kVerdopplungHoechstens = 4096;
+
+}  // namespace pruefungen
