@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
-  groff-base man-db dpkg-dev file unzip || exit 1
+  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
@@ -94,6 +94,22 @@ zip_pruefen() {
   return $status
 }
 schritt zip zip_pruefen && zusammenfassung+=("zip        enthält Programm, Beispiel, LIESMICH.txt; läuft unter Wine")
+
+# Each fuzz target runs for a minute from its seeds; any finding fails the run and is kept in
+# build/logs/ as the input to add to fuzz/funde/<target>/.
+fuzzen() {
+  cmake --preset fuzz && cmake --build --preset fuzz -j"$(nproc)" || return 1
+  local wurzel=$PWD ziel ordner status=0
+  for ziel in befehlszeile zeilenliste verdopplung; do
+    ordner=$(mktemp -d)
+    echo "-- $ziel"
+    "$wurzel/build/fuzz/fuzz/fuzz_$ziel" -max_total_time=60 -print_final_stats=1 \
+      -artifact_prefix="$wurzel/$LOGS/fund-$ziel-" "$ordner" "$wurzel/fuzz/korpus/$ziel" || status=1
+    rm -rf "$ordner"
+  done
+  return $status
+}
+schritt fuzz fuzzen && zusammenfassung+=("fuzz       drei Ziele je 60 s ohne Fund")
 
 echo
 echo "== Zusammenfassung"
