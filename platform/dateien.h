@@ -31,6 +31,17 @@ class TEingabedatei {
   std::int64_t Groesse() const;
   /// Reads up to Anzahl bytes into Ziel: the number read, 0 at the end, -1 on failure.
   std::int64_t Lies(char* Ziel, std::size_t Anzahl);
+  /// Reads up to Anzahl bytes from byte Position on, without moving the file position; only
+  /// for an ordinary file. The number read, 0 at the end, -1 on failure.
+  std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl);
+  /// The size and the time of the last change as the system reports them, so that a change
+  /// of the file can be noticed; equal for an unchanged file.
+  struct TStand {
+    std::int64_t Groesse = -1;
+    std::int64_t Zeit = 0;
+    bool operator==(const TStand&) const = default;
+  };
+  TStand Stand() const;
 
  private:
   std::intptr_t fd_ = -1;  // a descriptor or a handle

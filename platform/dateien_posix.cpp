@@ -185,6 +185,21 @@ std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
   }
 }
 
+std::int64_t TEingabedatei::LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) {
+  for (;;) {
+    const ssize_t n = ::pread(static_cast<int>(fd_), Ziel, Anzahl, static_cast<off_t>(Position));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+TEingabedatei::TStand TEingabedatei::Stand() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return {};
+  return {static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
   const std::string zielPfad = LetztesLinkziel(Nativ(Name));
   if (zielPfad.empty()) throw Fehler(ENOENT);

@@ -118,6 +118,26 @@ std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
   return gelesen;
 }
 
+std::int64_t TEingabedatei::LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) {
+  OVERLAPPED stelle{};
+  stelle.Offset = static_cast<DWORD>(Position);
+  stelle.OffsetHigh = static_cast<DWORD>(Position >> 32);
+  DWORD gelesen = 0;
+  const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(Anzahl, kHoechstensJeAufruf));
+  if (!::ReadFile(reinterpret_cast<HANDLE>(fd_), Ziel, wunsch, &gelesen, &stelle)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return gelesen;
+}
+
+TEingabedatei::TStand TEingabedatei::Stand() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (fd_ == -1 || !::GetFileInformationByHandle(reinterpret_cast<HANDLE>(fd_), &info)) return {};
+  return {static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+          static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    info.ftLastWriteTime.dwLowDateTime)};
+}
+
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   const std::wstring name = win32::Dateiname(Name);
   if (name.empty()) throw Fehler(ERROR_INVALID_NAME);

@@ -42,6 +42,7 @@ void Verarbeite() {
   // The lists exist only here and go on every way out, the input first.
   struct TAufraeumen {
     ~TAufraeumen() {
+      Eingabe.reset();
       InListe.reset();
       OutListe.reset();
     }

@@ -9,6 +9,7 @@ std::int32_t MaxZeilen = -1;
 std::int32_t MaxBreite = -1;
 std::unique_ptr<texte::TStringList> InListe;
 std::unique_ptr<TDoppelseitenListe> OutListe;
+std::unique_ptr<TEingabestrom> Eingabe;
 std::uint32_t AlterFehlermodus = 0;
 int Exitstatus = 0;
 

@@ -7,6 +7,7 @@
 
 #include "text/stringlist.h"
 #include "program/Doppelseiten.h"
+#include "program/Strom.h"
 
 namespace brldoppel {
 
@@ -20,6 +21,9 @@ extern std::int32_t MaxZeilen;   // page length in lines; -1 until known
 extern std::int32_t MaxBreite;   // widest line in characters; -1 until known
 extern std::unique_ptr<texte::TStringList> InListe;    // exists only during Verarbeite
 extern std::unique_ptr<TDoppelseitenListe> OutListe;       // exists only during Verarbeite
+// An ordinary input file is read in two passes instead of into InListe; exists only during
+// Verarbeite, and only once the load has opened it.
+extern std::unique_ptr<TEingabestrom> Eingabe;
 extern std::uint32_t AlterFehlermodus;
 extern int Exitstatus;
 

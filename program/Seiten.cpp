@@ -13,6 +13,7 @@
 #include "platform/fehler.h"
 #include "platform/konsole.h"
 #include "program/Laufzustand.h"
+#include "text/unicode.h"
 
 namespace brldoppel {
 
@@ -39,17 +40,6 @@ std::uint64_t FindeAb(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   return p == std::basic_string_view<Ch>::npos ? kKeinFund : anfang + p;
 }
 
-// The number of 16-bit characters that UTF-8 bytes stand for.
-std::int64_t Utf16Laenge(std::string_view utf8) {
-  std::int64_t n = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    n += (b & 0xC0) != 0x80 ? 1 : 0;
-    n += b >= 0xF0 ? 1 : 0;
-  }
-  return n;
-}
-
 std::int32_t Begrenzt(std::int64_t wert) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(wert, std::numeric_limits<std::int32_t>::max()));
 }
@@ -73,7 +63,15 @@ bool LadeIndatei() {
   Schreibe(Format(u"Lade Indatei \"%s\"...", {Indatei}));
   bool geladen;
   try {
-    InListe->LoadFromFile(Indatei);
+    // An ordinary file is checked and counted block by block and read again when saving;
+    // anything else is held in InListe.
+    auto eingabe = std::make_unique<TEingabestrom>();
+    if (TStrom::Lesbar() && eingabe->Oeffne(Indatei)) {
+      eingabe->Strom().Pruefe();
+      Eingabe = std::move(eingabe);
+    } else {
+      InListe->LoadFromFile(Indatei);
+    }
     geladen = true;
   } catch (const plattform::Exception&) {
     geladen = false;
@@ -91,7 +89,7 @@ template <class Ch>
 TFormat ZaehleFormatIn(std::basic_string_view<Ch> text, const texte::TStringList& liste, bool utf8Breiten) {
   const auto breiteVon = [&](std::uint64_t anfang, std::uint64_t laenge) -> std::int64_t {
     if constexpr (sizeof(Ch) == 1) {
-      if (utf8Breiten) return Utf16Laenge(text.substr(anfang, laenge));
+      if (utf8Breiten) return static_cast<std::int64_t>(texte::Utf16Laenge(text.substr(anfang, laenge)));
     }
     return static_cast<std::int64_t>(laenge);
   };
@@ -140,7 +138,7 @@ bool ErmittleFormat() {
   MaxBreite = -1;
   MaxZeilen = -1;
   Schreibe(u"Ermittle Format...");
-  const TFormat format = ZaehleFormat(*InListe);
+  const TFormat format = Eingabe ? Eingabe->Strom().Befund().Format : ZaehleFormat(*InListe);
   MaxBreite = Begrenzt(format.Breite);
   MaxZeilen = Begrenzt(format.Zeilen);
   return MaxBreite > -1 && MaxZeilen > -1;
@@ -225,7 +223,8 @@ void Verdopple(texte::TStringList& Liste, std::int32_t Seitenlaenge, std::int32_
 
 void VerdoppleSeiten() {
   Schreibe(u"Verdopple Seiten...");
-  Verdopple(*InListe, MaxZeilen, Leerzeilen, *OutListe);
+  // A file read in two passes is doubled while it is saved.
+  if (!Eingabe) Verdopple(*InListe, MaxZeilen, Leerzeilen, *OutListe);
   SchreibeZeile(u"OK.");
 }
 
@@ -235,10 +234,18 @@ bool SpeichereOutdatei() {
   try {
     // Without a page there is nothing to write; the cut alone would not notice when a
     // byte-order mark stands in the file.
-    if (OutListe->Count() == 0) throw plattform::EInOutError(u"");
+    if (Eingabe ? Eingabe->Strom().Befund().KeineSeite : OutListe->Count() == 0) {
+      throw plattform::EInOutError(u"");
+    }
     plattform::TAusgabedatei datei(Outdatei);
     // A device or a pipe cannot be cut afterwards: it gets the final bytes only.
-    OutListe->SaveToFile(datei, !datei.Direkt());
+    if (Eingabe) {
+      Eingabe->Strom().Verdopple(datei, MaxZeilen, Leerzeilen, !datei.Direkt());
+      // What was counted in the first pass must still hold for what was written.
+      if (!Eingabe->Unveraendert()) throw plattform::EInOutError(u"");
+    } else {
+      OutListe->SaveToFile(datei, !datei.Direkt());
+    }
     datei.BeendeSchreiben();
     if (!datei.Direkt() && !LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) {
       throw plattform::EInOutError(u"");

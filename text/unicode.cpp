@@ -128,6 +128,28 @@ std::u16string VonUtf8Geprueft(std::string_view b) {
   return t;
 }
 
+std::uint64_t Utf16Laenge(std::string_view utf8) {
+  std::uint64_t n = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    n += (b & 0xC0) != 0x80 ? 1 : 0;
+    n += b >= 0xF0 ? 1 : 0;
+  }
+  return n;
+}
+
+bool PaareVollstaendig(std::u16string_view t) {
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (IstHoch(t[k])) {
+      if (k + 1 >= t.size() || !IstTief(t[k + 1])) return false;
+      ++k;
+    } else if (IstTief(t[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
   if (b.size() % 2 != 0) return false;
   TGrossUtf16 ergebnis(b.size() / 2, u'\0');
@@ -136,14 +158,7 @@ bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
     const auto lo = static_cast<unsigned char>(b[2 * k + (BigEndian ? 1 : 0)]);
     ergebnis[k] = static_cast<char16_t>((hi << 8) | lo);
   }
-  for (std::size_t k = 0; k < ergebnis.size(); ++k) {
-    if (IstHoch(ergebnis[k])) {
-      if (k + 1 >= ergebnis.size() || !IstTief(ergebnis[k + 1])) return false;
-      ++k;
-    } else if (IstTief(ergebnis[k])) {
-      return false;
-    }
-  }
+  if (!PaareVollstaendig(std::u16string_view(ergebnis.data(), ergebnis.size()))) return false;
   t = std::move(ergebnis);
   return true;
 }

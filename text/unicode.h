@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between UTF-16 and the Unicode byte encodings.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct TUtf8Pruefung {
 };
 /// Checks UTF-8 bytes with the rules of VonUtf8, without decoding them.
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes);
+
+/// The number of 16-bit characters that valid UTF-8 bytes stand for.
+std::uint64_t Utf16Laenge(std::string_view Utf8);
+/// True when every surrogate of the text is one of a pair.
+bool PaareVollstaendig(std::u16string_view Text);
 
 /// Strict UTF-16 decoding; false on an odd number of bytes or an unpaired surrogate.
 bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text);

@@ -295,11 +295,11 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000, "fsize-signal": True},
                **posix_only())
+    # Read in two passes, a file of many pages doubles in little memory.
     many_pages = b"A" + b"\x0c" * (8 << 20)
-    yield Case("error inside the doubling", ["test.brl", "test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
-               + f"Ermittle Format...OK.\r\nVerdopple Seiten...{BEL}\r\nEOutOfMemory: Zu wenig Arbeitsspeicher\r\n",
-               files={"test.brl": many_pages}, limits={"as": 160 << 20}, **posix_only())
+    yield normal("many pages in a small address space", many_pages,
+                 b"A\r\n\r\n\r\nA\x0c" + b"\r\n\r\n\r\n\x0c" * ((8 << 20) - 2),
+                 limits={"as": 160 << 20}, **posix_only())
 
 
 def output_target_cases():

@@ -1,0 +1,180 @@
+#pragma once
+// One copy of a page and the sinks it is written to: shared by the output line list and the
+// doubling that streams the input file.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ansi.h"
+#include "text/stringlist.h"
+#include "text/unicode.h"
+
+namespace brldoppel {
+
+/// How the text goes into the output file. Roh: the bytes as they were read. Ansi, Utf8: UTF-16
+/// text encoded so. Utf8NachAnsi: UTF-8 bytes written in the ANSI code page.
+enum class TKodierung { Roh, Ansi, Utf8, Utf8NachAnsi };
+
+/// How a text held as Puffer describes it (none: the empty text) goes into the output file:
+/// in the ANSI code page where it holds every character, as it was read where that gives the
+/// same bytes; otherwise as UTF-8 after a byte-order mark.
+inline TKodierung Ausgabekodierung(const texte::TTextpuffer* Puffer) {
+  using TArt = texte::TTextpuffer::TArt;
+  if (!texte::InAnsiCodepage(Puffer)) return TKodierung::Utf8;
+  if (Puffer != nullptr && Puffer->art == TArt::Utf16) return TKodierung::Ansi;
+  if (Puffer != nullptr && Puffer->art == TArt::Utf8 && !Puffer->nurAscii) return TKodierung::Utf8NachAnsi;
+  return TKodierung::Roh;
+}
+
+// How the last line of a copy ends: the first copy like any line, the second with a form feed.
+enum class Ende { Zeile, Seite };
+
+template <class Ch>
+inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
+  if (seite.empty()) return 0;
+  if (nurCrLf) {
+    return texte::ZaehleZeichen(seite, Ch('\n')) +
+           (seite.back() != Ch('\n') ? 1 : 0);
+  }
+  std::uint64_t zeilen = 0;
+  texte::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
+  return zeilen;
+}
+
+// Writes one copy of a page of `zeilen` lines, then empty lines up to maxZeilen.
+template <class Ch, class Senke>
+void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool nurCrLf,
+                   std::uint64_t maxZeilen, Ende letztes, Senke& senke) {
+  const std::uint64_t auffuellen = maxZeilen > zeilen ? maxZeilen - zeilen : 0;
+  const auto zeilenende = [&](bool letzte) {
+    if (letzte && letztes == Ende::Seite) {
+      senke.Seitenende();
+    } else {
+      senke.Zeilenenden(1);
+    }
+  };
+  if (zeilen > 0) {
+    if (nurCrLf) {
+      // The page's own CR LF already separate its lines: it is copied as one block.
+      const bool endetMitZeilenende = seite.back() == Ch('\n');
+      const bool letztesIstFormularvorschub = auffuellen == 0 && letztes == Ende::Seite;
+      if (endetMitZeilenende && !letztesIstFormularvorschub) {
+        senke.Text(seite);
+      } else {
+        senke.Text(seite.substr(0, seite.size() - (endetMitZeilenende ? 2 : 0)));
+        zeilenende(auffuellen == 0);
+      }
+    } else {
+      std::uint64_t k = 0;
+      texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
+        senke.Text(zeile);
+        zeilenende(++k == zeilen && auffuellen == 0);
+      });
+    }
+  }
+  if (auffuellen > 0) {
+    senke.Zeilenenden(auffuellen - 1);
+    zeilenende(true);
+  }
+}
+
+class TTextSenke {
+ public:
+  TTextSenke(std::u16string& ziel, const texte::TTextpuffer& puffer) : ziel_(ziel), puffer_(puffer) {}
+  void Text(std::string_view bytes) { ziel_ += puffer_.Dekodiere(bytes); }
+  void Text(std::u16string_view text) { ziel_ += text; }
+  void Zeilenenden(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) ziel_ += u"\r\n";
+  }
+  void Seitenende() { ziel_ += u'\f'; }
+
+ private:
+  std::u16string& ziel_;
+  const texte::TTextpuffer& puffer_;
+};
+
+// Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
+// are written unchanged, encoded text from a buffer of its own, and line ends from a constant.
+template <class Ziel>
+class TDateiSenke {
+ public:
+  using Kodierung = TKodierung;
+
+  /// Starts with the byte-order mark where the text goes out as UTF-8.
+  TDateiSenke(Ziel& datei, Kodierung kodierung)
+      : datei_(datei), kodierung_(kodierung) {
+    kodiert_.reserve(kKodiert);
+    stuecke_.reserve(kStuecke);
+    if (kodierung_ == Kodierung::Utf8) Stueck("\xEF\xBB\xBF");
+  }
+  void Text(std::string_view bytes) {
+    if (kodierung_ == Kodierung::Utf8NachAnsi) {
+      Text(texte::VonUtf8Geprueft(bytes));
+    } else if (!bytes.empty()) {
+      Stueck(bytes);
+    }
+  }
+  void Text(std::u16string_view text) {
+    if (text.empty()) return;
+    const std::size_t hoechstens = 3 * text.size();
+    if (hoechstens > kKodiert) {
+      Leere();
+      std::string einzeln;
+      Kodiere(text, einzeln);
+      datei_.Schreibe(einzeln);
+      return;
+    }
+    if (kodiert_.size() + hoechstens > kKodiert) Leere();
+    const std::size_t anfang = kodiert_.size();
+    Kodiere(text, kodiert_);
+    Stueck(std::string_view(kodiert_).substr(anfang));
+  }
+  void Zeilenenden(std::uint64_t n) {
+    while (n > 0) {
+      const std::uint64_t jetzt = std::min<std::uint64_t>(n, kZeilenenden.size() / 2);
+      Stueck(kZeilenenden.substr(0, 2 * jetzt));
+      n -= jetzt;
+    }
+  }
+  void Seitenende() { Stueck("\f"); }
+  void Leere() {
+    datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
+    stuecke_.clear();
+    kodiert_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kKodiert = std::size_t{1} << 20;
+  static constexpr std::size_t kStuecke = 1024;
+  static constexpr std::string_view kZeilenenden =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+
+  void Stueck(std::string_view stueck) {
+    // Pieces that follow each other in memory go out as one.
+    if (!stuecke_.empty() && stuecke_.back().data() + stuecke_.back().size() == stueck.data()) {
+      stuecke_.back() = std::string_view(stuecke_.back().data(), stuecke_.back().size() + stueck.size());
+      return;
+    }
+    stuecke_.push_back(stueck);
+    if (stuecke_.size() == kStuecke) Leere();
+  }
+  void Kodiere(std::u16string_view text, std::string& ziel) const {
+    if (kodierung_ == Kodierung::Utf8) {
+      texte::HaengeUtf8An(text, ziel);
+    } else {
+      plattform::AnsiKodiere(text, ziel);
+    }
+  }
+
+  Ziel& datei_;
+  Kodierung kodierung_;
+  std::string kodiert_;
+  std::vector<std::string_view> stuecke_;
+};
+
+
+}  // namespace brldoppel

@@ -1,0 +1,127 @@
+#pragma once
+// Where the bytes of a text are read from by position, and a window onto its characters that
+// holds a block, or more where one stretch of text needs it.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "platform/dateien.h"
+#include "platform/fehler.h"
+#include "text/puffer.h"
+
+namespace texte {
+
+/// Bytes read by position.
+class TQuelle {
+ public:
+  virtual ~TQuelle() = default;
+  /// Reads up to Anzahl bytes from Position on: the number read, 0 at the end, -1 on failure.
+  virtual std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) = 0;
+};
+
+/// Bytes in memory.
+class TSpeicherquelle final : public TQuelle {
+ public:
+  explicit TSpeicherquelle(std::string_view Bytes) : bytes_(Bytes) {}
+  std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) override {
+    if (Position >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(Anzahl, bytes_.size() - Position);
+    std::memcpy(Ziel, bytes_.data() + Position, n);
+    return static_cast<std::int64_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+/// An open file.
+class TDateiquelle final : public TQuelle {
+ public:
+  explicit TDateiquelle(plattform::TEingabedatei& Datei) : datei_(Datei) {}
+  std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) override {
+    return datei_.LiesAb(Position, Ziel, Anzahl);
+  }
+
+ private:
+  plattform::TEingabedatei& datei_;
+};
+
+/// A window onto a text of Laenge characters that starts at byte Beginn of a source: bytes for
+/// a text in bytes, 16-bit units (little- or big-endian in the source) for UTF-16. Positions
+/// count characters from the start of the text. A view it gives stays valid until the window
+/// loads again; VorDemLaden runs just before, so that what refers to the old view can finish.
+template <class Ch>
+class TFenster {
+ public:
+  TFenster(TQuelle& Quelle, std::uint64_t Beginn, std::uint64_t Laenge, bool BigEndian,
+           std::size_t Block, std::function<void()> VorDemLaden = {})
+      : quelle_(Quelle), beginn_(Beginn), laenge_(Laenge), bigEndian_(BigEndian),
+        block_(std::max<std::size_t>(Block, 4)), vorDemLaden_(std::move(VorDemLaden)) {}
+
+  std::uint64_t Laenge() const { return laenge_; }
+  /// True when the loaded characters reach the end of the text.
+  bool BisZumEnde() const { return anfang_ + geladen_ == laenge_; }
+
+  /// The loaded characters from Position on, loading a block there when Position is not
+  /// loaded; empty only at the end of the text.
+  std::basic_string_view<Ch> Ab(std::uint64_t Position) {
+    if (Position < anfang_ || Position >= anfang_ + geladen_) Lade(Position, block_);
+    return Sicht(Position);
+  }
+  /// Twice as many characters from Position on as are loaded there now, for a stretch of text
+  /// that does not fit.
+  std::basic_string_view<Ch> Mehr(std::uint64_t Position) {
+    const std::uint64_t jetzt = Position >= anfang_ && Position < anfang_ + geladen_ ? anfang_ + geladen_ - Position : 0;
+    Lade(Position, std::max<std::uint64_t>(2 * jetzt, block_));
+    return Sicht(Position);
+  }
+
+ private:
+  std::basic_string_view<Ch> Sicht(std::uint64_t position) const {
+    return {zeichen() + (position - anfang_), static_cast<std::size_t>(anfang_ + geladen_ - position)};
+  }
+  const Ch* zeichen() const {
+    if constexpr (sizeof(Ch) == 1) return bytes_.data();
+    else return breit_.data();
+  }
+
+  void Lade(std::uint64_t position, std::uint64_t anzahl) {
+    if (vorDemLaden_) vorDemLaden_();
+    anzahl = std::min<std::uint64_t>(anzahl, laenge_ - position);
+    const std::size_t bytes = static_cast<std::size_t>(anzahl) * sizeof(Ch);
+    bytes_.Groesse(bytes);
+    std::size_t gelesen = 0;
+    while (gelesen < bytes) {
+      const std::int64_t n = quelle_.LiesAb(beginn_ + position * sizeof(Ch) + gelesen,
+                                            bytes_.data() + gelesen, bytes - gelesen);
+      // A file that ends early has changed since it was measured.
+      if (n <= 0) throw plattform::EInOutError(u"Die Datei hat sich beim Lesen verändert");
+      gelesen += static_cast<std::size_t>(n);
+    }
+    if constexpr (sizeof(Ch) == 2) {
+      breit_.resize(static_cast<std::size_t>(anzahl));
+      for (std::size_t k = 0; k < breit_.size(); ++k) {
+        const auto a = static_cast<unsigned char>(bytes_.data()[2 * k]);
+        const auto b = static_cast<unsigned char>(bytes_.data()[2 * k + 1]);
+        breit_[k] = static_cast<char16_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
+      }
+    }
+    anfang_ = position;
+    geladen_ = anzahl;
+  }
+
+  TQuelle& quelle_;
+  std::uint64_t beginn_;
+  std::uint64_t laenge_;
+  bool bigEndian_;
+  std::size_t block_;
+  std::function<void()> vorDemLaden_;
+  std::uint64_t anfang_ = 0;
+  std::uint64_t geladen_ = 0;
+  TBytepuffer bytes_;
+  TGrossUtf16 breit_;
+};
+
+}  // namespace texte
