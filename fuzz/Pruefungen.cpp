@@ -10,6 +10,8 @@
 #include "platform/fehler.h"
 #include "program/Doppelseiten.h"
 #include "program/Seiten.h"
+#include "program/Strom.h"
+#include "text/quelle.h"
 #include "text/stringlist.h"
 
 namespace pruefungen {
@@ -126,6 +128,15 @@ std::u16string LiteraleVerdopplung(texte::TStringList& eingabe, std::int32_t max
   return ausgabe.Text();
 }
 
+// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
+
 }  // namespace
 
 std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
@@ -202,14 +213,31 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
 
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
-  const std::string_view bytes(reinterpret_cast<const char*>(Daten),
-                               std::min(Groesse, kVerdopplungHoechstens));
+  // The first byte chooses the block size of the two passes, so that characters, line ends
+  // and pages fall across block edges in every way.
+  const std::size_t block = Groesse > 0 ? 4 + Daten[0] % 29 : 4;
+  const std::string_view bytes(reinterpret_cast<const char*>(Daten) + (Groesse > 0 ? 1 : 0),
+                               std::min(Groesse > 0 ? Groesse - 1 : 0, kVerdopplungHoechstens));
   texte::TStringList liste;
-  if (!Lade(liste, bytes, fehler)) return fehler;
+  texte::TSpeicherquelle quelle(bytes);
+  brldoppel::TStrom strom(quelle, bytes.size(), block);
+  bool stromGeladen = true;
+  try {
+    strom.Pruefe();
+  } catch (const plattform::EEncodingError&) {
+    stromGeladen = false;
+  }
+  const bool geladen = Lade(liste, bytes, fehler);
+  if (geladen != stromGeladen) fehler += "the two passes and the line list disagree on loading; ";
+  if (!geladen) return fehler;
   const brldoppel::TFormat format = brldoppel::ZaehleFormat(liste);
   const brldoppel::TFormat literal = LiteralesFormat(liste);
+  const brldoppel::TFormat gestroemt = strom.Befund().Format;
   if (format.Zeilen != literal.Zeilen || format.Breite != literal.Breite) {
     fehler += "the format step differs from the literal one; ";
+  }
+  if (gestroemt.Zeilen != literal.Zeilen || gestroemt.Breite != literal.Breite) {
+    fehler += "the format of the first pass differs from the literal one; ";
   }
   if (liste.Count() == 0) return fehler;
   const auto maxZeilen = static_cast<std::int32_t>(format.Zeilen);
@@ -224,6 +252,16 @@ std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
       fehler += "the doubling with " + std::to_string(leerzeilen) + " blank lines differs from the literal one; ";
     }
     if (ausgabe.Count() != ErwarteteZeilen(erwartet).size()) fehler += "OutListe miscounts its lines; ";
+    if (strom.Befund().KeineSeite != (ausgabe.Count() == 0)) fehler += "the first pass miscounts the pages; ";
+
+    // The two passes write what the output line list saves.
+    TSpeicherziel ziel;
+    strom.Verdopple(ziel, maxZeilen, leerzeilen, true);
+    TSpeicherziel gespeichert;
+    ausgabe.SaveToFile(gespeichert, true);
+    if (ziel.bytes != gespeichert.bytes) {
+      fehler += "the two passes with " + std::to_string(leerzeilen) + " blank lines write other bytes; ";
+    }
   }
   return fehler;
 }

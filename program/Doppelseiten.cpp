@@ -27,35 +27,12 @@ std::uint64_t TDoppelseitenListe::Count() const {
   return k == 0 ? 0 : k * (2 * maxZeilen_ + leerzeilen_) - (k - 1);
 }
 
-template <class Senke>
-void TDoppelseitenListe::Erzeuge(Senke& senke, bool mitLetztemZeilenende) const {
-  if (seiten_.empty()) return;
-  const auto erzeuge = [&](auto text) {
-    for (const TSeite& s : seiten_) {
-      const auto seite = text.substr(s.Anfang, s.Ende - s.Anfang);
-      const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf_);
-      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Zeile, senke);
-      senke.Zeilenenden(leerzeilen_);
-      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Seite, senke);
-    }
-  };
-  puffer_->Mit(erzeuge);
-  if (mitLetztemZeilenende) senke.Zeilenenden(1);
-}
-
 std::u16string TDoppelseitenListe::Text() const {
   std::u16string text;
   if (!puffer_) return text;
   TTextSenke senke(text, *puffer_);
-  Erzeuge(senke, true);
+  puffer_->Mit([&](auto zeichen) { Erzeuge(senke, zeichen, true); });
   return text;
-}
-
-void TDoppelseitenListe::SaveToFile(plattform::TAusgabedatei& Datei,
-                                    bool MitLetztemZeilenende) const {
-  TDateiSenke<plattform::TAusgabedatei> senke(Datei, Ausgabekodierung(puffer_.get()));
-  Erzeuge(senke, MitLetztemZeilenende);
-  senke.Leere();
 }
 
 }  // namespace brldoppel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dateien.h"
+#include "program/Kopien.h"
 #include "text/stringlist.h"
 
 namespace brldoppel {
@@ -39,11 +40,22 @@ class TDoppelseitenListe {
   /// character (with a byte-order mark when that code page is UTF-8), else as UTF-8 after a
   /// byte-order mark. Without MitLetztemZeilenende the final CR LF is left out. Raises
   /// EInOutError when a write fails.
-  void SaveToFile(plattform::TAusgabedatei& Datei, bool MitLetztemZeilenende = true) const;
+  template <class Ziel>
+  void SaveToFile(Ziel& Datei, bool MitLetztemZeilenende = true) const;
 
  private:
-  template <class Senke>
-  void Erzeuge(Senke& senke, bool mitLetztemZeilenende) const;
+  template <class Senke, class Zeichen>
+  void Erzeuge(Senke& senke, Zeichen text, bool mitLetztemZeilenende) const {
+    if (seiten_.empty()) return;
+    for (const TSeite& s : seiten_) {
+      const auto seite = text.substr(s.Anfang, s.Ende - s.Anfang);
+      const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf_);
+      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Zeile, senke);
+      senke.Zeilenenden(leerzeilen_);
+      SchreibeKopie(seite, zeilen, nurCrLf_, maxZeilen_, Ende::Seite, senke);
+    }
+    if (mitLetztemZeilenende) senke.Zeilenenden(1);
+  }
 
   std::shared_ptr<const texte::TTextpuffer> puffer_;
   bool nurCrLf_ = true;
@@ -51,5 +63,15 @@ class TDoppelseitenListe {
   std::uint64_t leerzeilen_ = 0;
   std::vector<TSeite> seiten_;
 };
+
+
+template <class Ziel>
+void TDoppelseitenListe::SaveToFile(Ziel& Datei, bool MitLetztemZeilenende) const {
+  TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(puffer_.get()));
+  if (puffer_) {
+    puffer_->Mit([&](auto text) { Erzeuge(senke, text, MitLetztemZeilenende); });
+  }
+  senke.Leere();
+}
 
 }  // namespace brldoppel

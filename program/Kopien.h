@@ -106,7 +106,6 @@ class TDateiSenke {
   /// Starts with the byte-order mark where the text goes out as UTF-8.
   TDateiSenke(Ziel& datei, Kodierung kodierung)
       : datei_(datei), kodierung_(kodierung) {
-    kodiert_.reserve(kKodiert);
     stuecke_.reserve(kStuecke);
     if (kodierung_ == Kodierung::Utf8) Stueck("\xEF\xBB\xBF");
   }
@@ -128,6 +127,8 @@ class TDateiSenke {
       return;
     }
     if (kodiert_.size() + hoechstens > kKodiert) Leere();
+    // Reserved once, when text is first encoded: the pieces point into it.
+    if (kodiert_.capacity() < kKodiert) kodiert_.reserve(kKodiert);
     const std::size_t anfang = kodiert_.size();
     Kodiere(text, kodiert_);
     Stueck(std::string_view(kodiert_).substr(anfang));

@@ -45,12 +45,10 @@ class TStrom {
   template <class Ziel>
   void Verdopple(Ziel& Ziel_, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
     TDateiSenke<Ziel> senke(Ziel_, Ausgabekodierung(&merkmale_));
-    if (merkmale_.breit()) {
-      Durchgang2<char16_t>(senke, MaxZeilen, Leerzeilen);
-    } else {
-      Durchgang2<char>(senke, MaxZeilen, Leerzeilen);
-    }
-    if (MitLetztemZeilenende) senke.Zeilenenden(1);
+    const std::uint64_t seiten = merkmale_.breit() ? Durchgang2<char16_t>(senke, MaxZeilen, Leerzeilen)
+                                                   : Durchgang2<char>(senke, MaxZeilen, Leerzeilen);
+    // As in the output line list, the text of no page is empty: no line end either.
+    if (MitLetztemZeilenende && seiten > 0) senke.Zeilenenden(1);
     senke.Leere();
   }
 
@@ -59,8 +57,9 @@ class TStrom {
   TFormat Durchgang1();
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
+  // Gives the number of pages doubled.
   template <class Ch, class Senke>
-  void Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
+  std::uint64_t Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
   template <class Ch>
   texte::TFenster<Ch> Fenster(std::function<void()> vorDemLaden = {});
 
@@ -104,12 +103,14 @@ texte::TFenster<Ch> TStrom::Fenster(std::function<void()> vorDemLaden) {
 }
 
 template <class Ch, class Senke>
-void TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen) {
+std::uint64_t TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen) {
   // The pieces handed to the sink point into the window: they go out before it loads again.
   auto fenster = Fenster<Ch>([&senke] { senke.Leere(); });
   const auto zeilenZahl = static_cast<std::uint64_t>(std::max<std::int32_t>(maxZeilen, 1));
   const auto leer = static_cast<std::uint64_t>(std::max<std::int32_t>(leerzeilen, 0));
+  std::uint64_t seiten = 0;
   const auto verdopple = [&](std::basic_string_view<Ch> seite) {
+    ++seiten;
     const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf);
     SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Zeile, senke);
     senke.Zeilenenden(leer);
@@ -127,7 +128,7 @@ void TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerz
       // The text after the last form feed is a page unless it is at most a line end.
       if (befund_.LetztesFF >= 0 ? !befund_.SchwanzLeer : !v.empty()) verdopple(v);
       senke.Leere();  // before the window goes
-      return;
+      return seiten;
     }
     const auto seite = v.substr(0, ff);
     const bool letztes = static_cast<std::int64_t>(position + ff) == befund_.LetztesFF;
