@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a braille book of about the given size: pages of 25 lines of up to 40 cells in
-six-dot ASCII braille, CR LF line ends, a form feed after every page."""
+six-dot ASCII braille, CR LF line ends, a form feed after every page; as bytes, or as UTF-16."""
 
 import argparse
 import random
@@ -13,6 +13,7 @@ def main():
     parser.add_argument("ziel")
     parser.add_argument("megabytes", type=float)
     parser.add_argument("--utf8-mark", action="store_true", help="start with a UTF-8 byte-order mark")
+    parser.add_argument("--utf16-mark", action="store_true", help="UTF-16 LE after its byte-order mark")
     args = parser.parse_args()
     zufall = random.Random(12)
     zeilen = ["".join(zufall.choice(ZEICHEN) for _ in range(zufall.randint(0, 40))).rstrip()
@@ -21,11 +22,13 @@ def main():
     with open(args.ziel, "wb") as f:
         if args.utf8_mark:
             f.write(b"\xef\xbb\xbf")
+        if args.utf16_mark:
+            f.write(b"\xff\xfe")
         geschrieben = 0
         k = 0
         while geschrieben < ziel:
             seite = "\r\n".join(zeilen[(k * 25 + i) % len(zeilen)] for i in range(25)) + "\r\n\f"
-            daten = seite.encode("ascii")
+            daten = seite.encode("utf-16-le" if args.utf16_mark else "ascii")
             f.write(daten)
             geschrieben += len(daten)
             k += 1

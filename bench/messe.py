@@ -50,6 +50,7 @@ def main():
     parser.add_argument("--ordner", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     parser.add_argument("--groessen", default="1,10,100")
     parser.add_argument("--wiederholungen", type=int, default=5)
+    parser.add_argument("--marken", default="none,UTF-8,UTF-16", help="byte-order marks of the books")
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
@@ -61,18 +62,19 @@ def main():
         print()
         print("| book | mark | tool s | floor s | ratio | s/MB after start-up | peak MB | peak / input |")
         print("|---|---|---|---|---|---|---|---|")
-        for mark in (False, True):
+        for mark in args.marken.split(","):
             for mb in (float(g) for g in args.groessen.split(",")):
                 buch = os.path.join(ordner, "buch.brl")
                 aus = os.path.join(ordner, "aus.brl")
                 kopie = os.path.join(ordner, "kopie.brl")
-                subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)]
-                               + (["--utf8-mark"] if mark else []), check=True)
+                schalter = {"none": [], "UTF-8": ["--utf8-mark"], "UTF-16": ["--utf16-mark"]}[mark]
+                subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)] + schalter,
+                               check=True)
                 groesse = os.path.getsize(buch)
                 dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
                 boden, _ = bestes([dd, dd], args.wiederholungen)
                 werkzeug, spitze = bestes([[args.binary, buch, aus]], args.wiederholungen)
-                print(f"| {mb:g} MB | {'UTF-8' if mark else 'none'} | {werkzeug:.3f} | {boden:.3f} "
+                print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
                       f"| {spitze / groesse:.2f} |")
                 for datei in (buch, aus, kopie):
