@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "fuzz/Pruefungen.h"
@@ -42,7 +43,12 @@ TEST(Strom, AFileChangedBetweenThePassesIsNoticed) {
   eingabe.Strom().Pruefe();
   EXPECT_TRUE(eingabe.Unveraendert());
   std::ofstream(ordner.Pfad() / "ein.brl", std::ios::app) << "C\r\n";
-  EXPECT_FALSE(eingabe.Unveraendert());
+  // Where the open input is shared for reading only (Windows), nobody can change it.
+  const bool geaendert = std::filesystem::file_size(ordner.Pfad() / "ein.brl") != 6;
+#if !defined(_WIN32)
+  EXPECT_TRUE(geaendert);
+#endif
+  EXPECT_EQ(eingabe.Unveraendert(), !geaendert);
 }
 
 }  // namespace
