@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB.
+"""Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB (or the sizes given).
 
 The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). For
-each size the script reports the best of several runs, the ratio to the floor, the time per MB
-and the peak resident memory against the input size.
+each size the script reports the median of several runs and their spread, the ratio to the
+floor, the time per MB and the peak resident memory against the input size.
 """
 
 import argparse
@@ -32,7 +32,8 @@ def lauf(befehl):
     return dauer, nutzung.ru_maxrss * 1024
 
 
-def bestes(befehle, wiederholungen):
+def messungen(befehle, wiederholungen):
+    """The times of several runs of the commands one after the other, and the highest peak."""
     zeiten, speicher = [], 0
     for _ in range(wiederholungen):
         gesamt = 0.0
@@ -41,7 +42,11 @@ def bestes(befehle, wiederholungen):
             gesamt += dauer
             speicher = max(speicher, rss)
         zeiten.append(gesamt)
-    return min(zeiten), speicher
+    return sorted(zeiten), speicher
+
+
+def median(zeiten):
+    return zeiten[len(zeiten) // 2]
 
 
 def main():
@@ -57,11 +62,14 @@ def main():
         klein = os.path.join(ordner, "klein.brl")
         with open(klein, "wb") as f:
             f.write(b"a\r\n\x0c")
-        start, _ = bestes([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)
-        print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms")
+        starts, _ = messungen([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)
+        start = median(starts)
+        print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms (median)")
         print()
-        print("| book | mark | tool s | floor s | ratio | s/MB after start-up | peak MB | peak / input |")
-        print("|---|---|---|---|---|---|---|---|")
+        print("Medians of the runs; the spread is the fastest and the slowest run of the tool.")
+        print()
+        print("| book | mark | tool s | spread s | floor s | ratio | s/MB after start-up | peak MB | peak / input |")
+        print("|---|---|---|---|---|---|---|---|---|")
         for mark in args.marken.split(","):
             for mb in (float(g) for g in args.groessen.split(",")):
                 buch = os.path.join(ordner, "buch.brl")
@@ -72,9 +80,10 @@ def main():
                                check=True)
                 groesse = os.path.getsize(buch)
                 dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
-                boden, _ = bestes([dd, dd], args.wiederholungen)
-                werkzeug, spitze = bestes([[args.binary, buch, aus]], args.wiederholungen)
-                print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {boden:.3f} "
+                boden = median(messungen([dd, dd], args.wiederholungen)[0])
+                zeiten, spitze = messungen([[args.binary, buch, aus]], args.wiederholungen)
+                werkzeug = median(zeiten)
+                print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {zeiten[0]:.3f}–{zeiten[-1]:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
                       f"| {spitze / groesse:.2f} |")
                 for datei in (buch, aus, kopie):
