@@ -93,38 +93,40 @@ TFormat ZaehleFormatIn(std::basic_string_view<Ch> text, const texte::TStringList
     }
     return static_cast<std::int64_t>(laenge);
   };
-  TFormat format;
-  std::int64_t z = 0;
-  const std::size_t anzahl = liste.Count();
+  TFormatZaehler zaehler;
   // The form feeds are looked for in the whole text at once; a line without one costs no
   // search of its own.
   std::uint64_t ff = FindeAb(text, liste.Anfang(0));
-  for (std::size_t j = 0; j < anzahl; ++j) {
-    ++z;
+  for (std::size_t j = 0; j < liste.Count(); ++j) {
     const std::uint64_t anfang = liste.Anfang(j);
     const std::uint64_t laenge = liste.Laenge(j);
     if (ff >= anfang + laenge) {
-      format.Breite = std::max(format.Breite, breiteVon(anfang, laenge));
+      zaehler.Zeile(breiteVon(anfang, laenge), false, 0);
       continue;
     }
-    const std::uint64_t p = ff - anfang;
-    format.Zeilen = std::max(format.Zeilen, z);
-    format.Breite = std::max(format.Breite, breiteVon(anfang, p));
-    z = 1;  // the line also opens the next page
-    const std::uint64_t rest = laenge - p - 1;
-    if (rest == 0 && j + 1 == anzahl) {
-      z = 0;  // a form feed that ends the last line opens no further page
-      break;
-    }
-    format.Breite = std::max(format.Breite, breiteVon(ff + 1, rest));
+    zaehler.Zeile(breiteVon(anfang, ff - anfang), true, breiteVon(ff + 1, anfang + laenge - ff - 1));
     // Further form feeds of the same line are ordinary characters here.
     ff = FindeAb(text, anfang + laenge);
   }
-  format.Zeilen = std::max(format.Zeilen, z);
-  return format;
+  return zaehler.Ende();
 }
 
 }  // namespace
+
+void TFormatZaehler::Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
+  ++z_;
+  format_.Breite = std::max(format_.Breite, Vor);
+  letzteLeerNachFF_ = false;
+  if (!HatFF) return;
+  format_.Zeilen = std::max(format_.Zeilen, z_);
+  z_ = 1;  // the line also opens the next page
+  format_.Breite = std::max(format_.Breite, Nach);
+  letzteLeerNachFF_ = Nach == 0;
+}
+
+TFormat TFormatZaehler::Ende() const {
+  return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite};
+}
 
 TFormat ZaehleFormat(const texte::TStringList& Liste) {
   if (Liste.Count() == 0) return {0, -1};

@@ -16,6 +16,21 @@ struct TFormat {
   std::int64_t Zeilen = -1;
   std::int64_t Breite = -1;
 };
+/// The counting model of the format step, fed one line at a time: a line that holds a form
+/// feed counts for the page it ends and for the next; only its first form feed divides pages.
+class TFormatZaehler {
+ public:
+  /// One line: its width before the first form feed (the whole line without one), whether it
+  /// holds one, and its width after it.
+  void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach);
+  /// The format after the last line; a form feed that ends the last line opens no page.
+  TFormat Ende() const;
+
+ private:
+  std::int64_t z_ = 0;
+  TFormat format_;
+  bool letzteLeerNachFF_ = false;
+};
 /// Counts the page format of Liste: a line that holds a form feed counts for the page it ends
 /// and for the next; only its first form feed divides pages. An empty list gives 0 lines.
 TFormat ZaehleFormat(const texte::TStringList& Liste);

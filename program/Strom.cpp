@@ -59,17 +59,6 @@ bool FuerJedeZeileIn(std::basic_string_view<Ch> text, std::vector<std::size_t>& 
 
 }  // namespace
 
-void TStrom::TZaehler::Zeile(std::int64_t vor, bool hatFF, std::int64_t nach) {
-  ++z;
-  breite = std::max(breite, vor);
-  letzteLeerNachFF = false;
-  if (!hatFF) return;
-  zeilen = std::max(zeilen, z);
-  z = 1;  // the line also opens the next page
-  breite = std::max(breite, nach);
-  letzteLeerNachFF = nach == 0;
-}
-
 TStrom::TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block)
     : quelle_(Quelle), groesse_(Groesse), block_(Block) {}
 
@@ -101,7 +90,7 @@ void TStrom::Pruefe() {
     beginn_ = 0;
   }
   befund_ = TBefund();
-  zaehler_ = TZaehler();
+  zaehler_ = TFormatZaehler();
   befund_.Format = merkmale_.breit() ? Durchgang1<char16_t>() : Durchgang1<char>();
 }
 
@@ -130,8 +119,7 @@ TFormat TStrom::Durchgang1() {
     }
   }
   befund_.KeineSeite = befund_.LetztesFF == 0 && befund_.SchwanzLeer;
-  if (zaehler_.letzteLeerNachFF) zaehler_.z = 0;  // a form feed that ends the last line opens no page
-  return {std::max(zaehler_.zeilen, zaehler_.z), zaehler_.breite};
+  return zaehler_.Ende();
 }
 
 template <class Ch>

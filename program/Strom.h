@@ -71,13 +71,7 @@ class TStrom {
   texte::TTextpuffer merkmale_;  // the encoding and what the text holds; no text
   TBefund befund_;
   std::vector<std::size_t> zeilenenden_;  // of one stretch of the first pass, reused
-  struct TZaehler {
-    std::int64_t z = 0;
-    std::int64_t zeilen = -1;
-    std::int64_t breite = -1;
-    bool letzteLeerNachFF = false;
-    void Zeile(std::int64_t vor, bool hatFF, std::int64_t nach);
-  } zaehler_;
+  TFormatZaehler zaehler_;
 };
 
 /// An input file for the two passes: open, measured, and checked for change at the end.
