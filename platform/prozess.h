@@ -21,6 +21,16 @@ std::vector<std::u16string> Argumente();
 /// The running program's file name: the last component of its full path, extension included.
 std::u16string Programmdateiname();
 
+/// How a run ended, as far as the caller of the program can tell.
+enum class TAusgang {
+  Erfolg,        // the output was written, or help was asked for
+  Befehlszeile,  // the command line was not understood: the help screen follows the beep
+  Fehlschlag,    // any other outcome that sounds the beep
+};
+/// The exit status of Ausgang. POSIX scripts must see a failure: 0, 2 and 1. On Windows it
+/// is always 0, as batch files may be written around that.
+int Ausgangsstatus(TAusgang Ausgang);
+
 /// Registers a procedure that runs when the process ends normally.
 void BeiProzessende(void (*Prozedur)());
 

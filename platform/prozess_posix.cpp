@@ -54,6 +54,15 @@ std::u16string Programmdateiname() {
   return LetzteKomponente(aufrufname);
 }
 
+int Ausgangsstatus(TAusgang Ausgang) {
+  switch (Ausgang) {
+    case TAusgang::Erfolg: return 0;
+    case TAusgang::Befehlszeile: return 2;
+    case TAusgang::Fehlschlag: return 1;
+  }
+  return 1;
+}
+
 void BeiProzessende(void (*Prozedur)()) { std::atexit(Prozedur); }
 
 namespace {

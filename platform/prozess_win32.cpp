@@ -42,6 +42,8 @@ std::u16string Programmdateiname() {
   return win32::Utf16(trenner == std::wstring::npos ? pfad : pfad.substr(trenner + 1));
 }
 
+int Ausgangsstatus(TAusgang) { return 0; }
+
 void BeiProzessende(void (*Prozedur)()) { std::atexit(Prozedur); }
 
 std::uint32_t SetErrorMode(std::uint32_t Modus) { return ::SetErrorMode(Modus); }

@@ -57,7 +57,7 @@ void Verarbeite() {
     SpeichereOutdatei();
     return;
   }
-  plattform::MessageBeep();
+  Piepe();
   SchreibeZeile(u"Fehler!");
   SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!", {Indatei}));
 }
@@ -65,7 +65,7 @@ void Verarbeite() {
 void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }
 
 void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
-  plattform::MessageBeep();
+  Piepe();
   SchreibeZeile();
   SchreibeZeile(std::u16string(Klasse) + u": " + std::u16string(Meldung));
 }

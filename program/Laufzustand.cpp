@@ -1,5 +1,7 @@
 #include "program/Laufzustand.h"
 
+#include "platform/konsole.h"
+
 namespace brldoppel {
 
 std::u16string Indatei;
@@ -12,5 +14,10 @@ std::unique_ptr<TDoppelseitenListe> OutListe;
 std::unique_ptr<TEingabestrom> Eingabe;
 std::uint32_t AlterFehlermodus = 0;
 int Exitstatus = 0;
+
+void Piepe(plattform::TAusgang Ausgang) {
+  plattform::MessageBeep();
+  Exitstatus = plattform::Ausgangsstatus(Ausgang);
+}
 
 }  // namespace brldoppel

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/prozess.h"
 #include "text/stringlist.h"
 #include "program/Doppelseiten.h"
 #include "program/Strom.h"
@@ -26,5 +27,8 @@ extern std::unique_ptr<TDoppelseitenListe> OutListe;       // exists only during
 extern std::unique_ptr<TEingabestrom> Eingabe;
 extern std::uint32_t AlterFehlermodus;
 extern int Exitstatus;
+
+/// Sounds the beep that precedes an error output and sets the exit status for that outcome.
+void Piepe(plattform::TAusgang Ausgang = plattform::TAusgang::Fehlschlag);
 
 }  // namespace brldoppel

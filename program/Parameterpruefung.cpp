@@ -40,7 +40,7 @@ bool GleichOhneGrossKlein(std::u16string_view a, std::u16string_view b) {
 }
 
 void Verweigere(std::u16string_view Meldung) {
-  plattform::MessageBeep();
+  Piepe();
   SchreibeZeile(Meldung);
 }
 
@@ -79,7 +79,7 @@ std::int32_t LeerzeilenAusParameter(std::u16string_view Parameter) {
 }
 
 void ZeigeHilfe(bool MitPiepton) {
-  if (MitPiepton) plattform::MessageBeep();
+  if (MitPiepton) Piepe(plattform::TAusgang::Befehlszeile);
   const std::u16string programm = plattform::Programmdateiname();
   SchreibeZeile(u"Dieses Programm verdoppelt Brailleseiten.");
   SchreibeZeile();

@@ -51,7 +51,7 @@ bool SchliesseZeileAb(bool gelungen, std::u16string_view Meldung) {
     SchreibeZeile(u"OK.");
     return true;
   }
-  plattform::MessageBeep();
+  Piepe();
   SchreibeZeile(u"Fehler!");
   SchreibeZeile(Meldung);
   return false;

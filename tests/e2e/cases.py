@@ -57,7 +57,11 @@ def save_failed(inp, out):
 
 
 class Case:
-    def __init__(self, name, args, console, files=None, files_after=None, status=0, setup=None,
+    """One run. Its exit status on POSIX follows from the expected console text unless given:
+    2 when the beep is followed by the help screen, 1 for any other beep, 0 without one. The
+    Windows program always ends with 0."""
+
+    def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_after=None,
                  files_after_any=None, tmpfs=False):
@@ -81,6 +85,16 @@ class Case:
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
+
+    def expected_status(self, config):
+        if self.status is None or config.platform == "windows":
+            return None if self.status is None else 0
+        if self.status != "auto":
+            return self.status
+        text = self.console(config.program)
+        if BEL not in text:
+            return 0
+        return 2 if BEL + "Dieses Programm verdoppelt Brailleseiten." in text else 1
 
     def skip_reason(self, config):
         if config.platform not in self.platforms:

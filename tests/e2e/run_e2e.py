@@ -151,8 +151,9 @@ def check(config, case):
             if mode == "pipe":
                 expected = expected.replace("\a", "")
             expected_bytes = expected.encode(config.encoding, errors="replace")
-            if case.status is not None and status != case.status:
-                failures.append(f"{mode}: exit status {status}, expected {case.status}")
+            want_status = case.expected_status(config)
+            if want_status is not None and status != want_status:
+                failures.append(f"{mode}: exit status {status}, expected {want_status}")
             if case.console_checked and console != expected_bytes:
                 failures.append(f"{mode}: console\n  got      {console!r}\n  expected {expected_bytes!r}")
             if err:
