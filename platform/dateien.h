@@ -9,6 +9,11 @@
 namespace plattform {
 
 /// The size in bytes of the entry Name, links followed; -1 when it cannot be found.
+///
+/// Where an input may be a pipe (POSIX), an entry that is neither an ordinary file, a folder
+/// nor a block device is read once, in full, into an unnamed temporary file: its size is the
+/// number of bytes read, and TEingabedatei::Oeffne of the same name opens that copy. A pipe
+/// is never opened or read a second time; a copy that fails leaves the name unopenable.
 std::int64_t Dateigroesse(std::u16string_view Name);
 
 /// Opens the existing file Name for reading and writing, held exclusively where the system
@@ -25,7 +30,8 @@ class TEingabedatei {
   TEingabedatei(const TEingabedatei&) = delete;
   TEingabedatei& operator=(const TEingabedatei&) = delete;
 
-  /// Opens Name; false when it cannot be opened or is a folder.
+  /// Opens Name; false when it cannot be opened or is a folder. Where Dateigroesse copies a
+  /// pipe, Name is opened as that copy, an ordinary file.
   bool Oeffne(std::u16string_view Name);
   /// The size of an ordinary file as the system reports it; -1 for anything else.
   std::int64_t Groesse() const;
@@ -56,7 +62,10 @@ class TEingabedatei {
 /// target's place in one step; until then the target keeps its old content, and nothing is
 /// left when the object ends unfinished or the process is interrupted. Where no new file can
 /// be made in that folder, the target is written in place. A target that is a symbolic link
-/// stays one: the file it points to is replaced.
+/// stays one: the file it points to is replaced. Where folders may be shared (POSIX), a link
+/// that stands in a sticky, world-writable folder is followed only when it belongs to the
+/// process's effective user or to the folder's owner, and the file is created, named and made
+/// durable relative to the one folder that was checked.
 ///
 /// An existing target that is neither an ordinary file nor a folder (a device, a pipe) is
 /// written straight into: Direkt() is true, and the caller writes exactly the final bytes.
@@ -86,6 +95,7 @@ class TAusgabedatei {
   std::u16string ziel_;
   std::u16string arbeitsname_;
   std::intptr_t fd_ = -1;  // the open file: a descriptor or a handle
+  std::intptr_t ordner_ = -1;  // the target's folder, where the system holds it open (POSIX)
   TArt art_ = TArt::AnOrt;
   bool uebernommen_ = false;
 };

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "lib/LxFiles/LxFiles.h"
 #include "platform/fehler.h"
 #include "platform/pfade.h"
@@ -84,6 +88,26 @@ TEST(StringList, OneEmptyLineIsSavedAsCrLfAndCutToNothing) {
 }
 
 #if !defined(_WIN32)
+TEST(Dateien, APipeIsReadOnceAndOpenedAsItsCopy) {
+  int enden[2];
+  ASSERT_EQ(::pipe(enden), 0);
+  ASSERT_EQ(::write(enden[1], "A\fB", 3), 3);
+  ::close(enden[1]);
+  const std::string nummer = std::to_string(enden[0]);
+  const std::u16string name = u"/proc/self/fd/" + std::u16string(nummer.begin(), nummer.end());
+  EXPECT_EQ(plattform::Dateigroesse(name), 3);
+  EXPECT_EQ(plattform::Dateigroesse(name), 3);
+  for (int mal = 0; mal < 2; ++mal) {
+    plattform::TEingabedatei eingabe;
+    ASSERT_TRUE(eingabe.Oeffne(name));
+    EXPECT_EQ(eingabe.Groesse(), 3);
+    char puffer[4] = {};
+    EXPECT_EQ(eingabe.LiesAb(0, puffer, 4), 3);
+    EXPECT_EQ(std::string(puffer), "A\fB");
+  }
+  ::close(enden[0]);
+}
+
 TEST(Dateien, NamesThatAreNotUtf8ComeBackByteForByte) {
   testhilfen::TTempOrdner ordner;
   std::ofstream(ordner.Pfad() / "a\xFC" "b\xC3.brl") << "x";

@@ -64,7 +64,7 @@ class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_after=None,
-                 files_after_any=None, tmpfs=False):
+                 files_after_any=None, tmpfs=False, stdin=None, shell=None):
         self.name = name
         self.args = args
         self._console = console
@@ -82,6 +82,8 @@ class Case:
         self.kill_after = kill_after  # seconds after the save began: then SIGKILL
         self.files_after_any = files_after_any  # the folder may hold any one of these
         self.tmpfs = tmpfs
+        self.stdin = stdin  # bytes sent through a pipe as standard input
+        self.shell = shell  # a bash script that runs the binary as "$0"; args are not used
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -380,6 +382,81 @@ def output_target_cases():
                    **posix_only())
 
 
+def shared_folder_cases():
+    """An output link in a sticky, world-writable folder is followed only when it belongs to
+    the user who runs the program or to the folder's owner; elsewhere links are followed."""
+    def planted(link_owner, folder_owner=0, target="ziel.brl", sticky=True):
+        def setup(d):
+            folder = os.path.join(d, "geteilt")
+            os.mkdir(folder)
+            os.chmod(folder, 0o1777 if sticky else 0o777)
+            os.chown(folder, folder_owner, folder_owner)
+            link = os.path.join(folder, "test2.brl")
+            os.symlink(os.path.join(d, target), link)
+            os.chown(link, link_owner, link_owner, follow_symlinks=False)
+        return setup
+
+    def link_kept(d):
+        link = os.path.join(d, "geteilt", "test2.brl")
+        return [] if os.path.islink(link) else ["the link is gone"]
+
+    root = lambda c: None if os.geteuid() == 0 else "needs root"
+    out = "geteilt/test2.brl"
+    refused_save = lambda p: banner(p) + settings("test.brl", out) + save_failed("test.brl", out)
+    followed = lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
+    yield Case("a link of another user in a sticky folder is refused", ["test.brl", out], refused_save,
+               files={"test.brl": WORKED, "ziel.brl": b"alt"}, setup=planted(65534), check=link_kept,
+               needs=root, **posix_only())
+
+    def to_device(d):
+        os.mknod(os.path.join(d, "geraet"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        planted(65534, target="geraet")(d)
+    yield Case("a link of another user in a sticky folder to a device is refused", ["test.brl", out],
+               refused_save, files={"test.brl": WORKED}, setup=to_device, check=link_kept,
+               needs=lambda c: can_make_devices(), **posix_only())
+    yield Case("one's own link in a sticky folder is followed", ["test.brl", out], followed,
+               files={"test.brl": WORKED, "ziel.brl": b"alt"}, setup=planted(0), check=link_kept,
+               files_after={"ziel.brl": WORKED_OUT, out: WORKED_OUT}, needs=root, **posix_only())
+    yield Case("the folder owner's link in a sticky folder is followed", ["test.brl", out], followed,
+               files={"test.brl": WORKED, "ziel.brl": b"alt"}, setup=planted(65534, 65534),
+               check=link_kept, files_after={"ziel.brl": WORKED_OUT, out: WORKED_OUT}, needs=root,
+               **posix_only())
+    yield Case("another user's link in a folder that is not sticky is followed", ["test.brl", out],
+               followed, files={"test.brl": WORKED, "ziel.brl": b"alt"},
+               setup=planted(65534, sticky=False), check=link_kept,
+               files_after={"ziel.brl": WORKED_OUT, out: WORKED_OUT}, needs=root, **posix_only())
+
+
+def pipe_input_cases():
+    """Inputs that can be read only once: read in full, then doubled as a file would be."""
+    yield Case("standard input from a pipe", ["/dev/stdin", "test2.brl"],
+               lambda p: banner(p) + settings("/dev/stdin", "test2.brl") + run_ok("/dev/stdin", "test2.brl"),
+               stdin=WORKED, files_after={"test2.brl": WORKED_OUT}, **posix_only())
+    yield refused("an empty pipe is an empty input", ["/dev/stdin", "test2.brl"],
+                  'Die Indatei "/dev/stdin" ist leer!\r\n', stdin=b"", **posix_only())
+
+    # More than a pipe holds at once: the writer must be read while it writes.
+    import modell
+    book = ((b"x" * 38 + b"\r\n") * 24 + b"x" * 38 + b"\x0c") * 100 + "⠁\r\n".encode("utf-8")
+    doubled = modell.run_model(book, 2)[1]
+
+    def fifo(d):
+        path = os.path.join(d, "ein.brl")
+        os.mkfifo(path)
+
+        def write_all():
+            with open(path, "wb") as f:
+                f.write(book)
+        threading.Thread(target=write_all, daemon=True).start()
+    yield Case("a FIFO with more than a pipe buffer", ["ein.brl", "test2.brl"],
+               lambda p: banner(p) + settings("ein.brl", "test2.brl") + run_ok("ein.brl", "test2.brl"),
+               setup=fifo, files_after={"test2.brl": doubled}, **posix_only())
+    yield Case("process substitution through bash", [],
+               lambda p: banner(p) + settings("/dev/fd/N", "test2.brl") + run_ok("/dev/fd/N", "test2.brl"),
+               shell=r'exec "$0" <(printf "A\r\nB\r\nC\r\n") test2.brl',
+               files_after={"test2.brl": WORKED_OUT}, **posix_only())
+
+
 def can_make_devices():
     if os.geteuid() != 0:
         return "needs root"
@@ -433,5 +510,7 @@ def all_cases(config):
     yield from command_line_cases()
     yield from pipeline_cases()
     yield from output_target_cases()
+    yield from shared_folder_cases()
+    yield from pipe_input_cases()
     yield from output_failure_cases()
     yield from model_cases()

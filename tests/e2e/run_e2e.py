@@ -10,6 +10,7 @@ import argparse
 import fcntl
 import os
 import pty
+import re
 import resource
 import select
 import shutil
@@ -18,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import tty
 
@@ -67,14 +69,18 @@ def run(config, case, folder, mode):
     if case.as_nobody and os.geteuid() == 0:
         binary = reachable_copy(config)
     command = config.prefix + [binary] + [a.replace("{dir}", folder) for a in case.args]
+    if case.shell:
+        command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
-        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=slave, stdout=slave,
+        proc = subprocess.Popen(command, cwd=folder, env=env,
+                                stdin=slave if case.stdin is None else subprocess.PIPE, stdout=slave,
                                 stderr=subprocess.PIPE,
                                 preexec_fn=child_setup(case, slave), pass_fds=(slave,))
         os.close(slave)
+        feed_stdin(proc, case)
         console = read_all(master)
         os.close(master)
         err = proc.stderr.read()
@@ -119,11 +125,26 @@ def run(config, case, folder, mode):
         status = proc.returncode
     else:
         setup = child_setup(case, None) if os.name == "posix" else None
-        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen(command, cwd=folder, env=env,
+                                stdin=subprocess.DEVNULL if case.stdin is None else subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=setup)
-        console, err = proc.communicate(timeout=120)
+        console, err = proc.communicate(input=case.stdin, timeout=120)
         status = proc.returncode
     return console, err, status
+
+
+def feed_stdin(proc, case):
+    """Writes the case's standard input while the console is read, then closes the pipe."""
+    if case.stdin is None:
+        return
+
+    def write():
+        try:
+            proc.stdin.write(case.stdin)
+            proc.stdin.close()
+        except OSError:
+            pass
+    threading.Thread(target=write, daemon=True).start()
 
 
 def reachable_copy(config):
@@ -148,6 +169,9 @@ def check(config, case):
             before = case.prepare(folder)
             console, err, status = run(config, case, folder, mode)
             expected = case.console(config.program).replace("{dir}", folder)
+            if case.shell:
+                # bash chooses the number of a process substitution's descriptor.
+                console = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", console)
             if mode == "pipe":
                 expected = expected.replace("\a", "")
             expected_bytes = expected.encode(config.encoding, errors="replace")
