@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a braille book of about the given size: pages of 25 lines of up to 40 cells in
 six-dot ASCII braille, CR LF line ends, a form feed after every page; as bytes, or as UTF-16."""
 

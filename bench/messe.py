@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB (or the sizes given).
 
 The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). For

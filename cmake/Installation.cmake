@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, the Debian package and the Windows archive.
 include(GNUInstallDirs)
 
@@ -22,23 +23,32 @@ endif()
 
 install(TARGETS brldoppel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Programm)
 install(FILES README.md examples/beispiel.brl DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Programm)
-install(FILES doc/brldoppel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Handbuch)
-install(FILES doc/brldoppel.de.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 RENAME brldoppel.1
-        COMPONENT Handbuch)
 
-# Debian wants its man pages compressed; only the package installs these copies.
-set(MAN_GZ ${CMAKE_CURRENT_BINARY_DIR}/man)
+# The man pages take their version and date from the build.
+set(MAN_ORDNER ${CMAKE_CURRENT_BINARY_DIR}/man)
+configure_file(doc/brldoppel.1.in ${MAN_ORDNER}/en/brldoppel.1 @ONLY)
+configure_file(doc/brldoppel.de.1.in ${MAN_ORDNER}/de/brldoppel.1 @ONLY)
+install(FILES ${MAN_ORDNER}/en/brldoppel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Dokumente)
+install(FILES ${MAN_ORDNER}/de/brldoppel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1 COMPONENT Dokumente)
+# The license text; the Debian package carries it in its copyright file instead.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Dokumente)
+
+# Debian wants its man pages and its changelog compressed, without a time stamp; only the
+# package installs these copies, with its machine-readable copyright file.
 add_custom_command(
-  OUTPUT ${MAN_GZ}/en/brldoppel.1.gz ${MAN_GZ}/de/brldoppel.1.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_GZ}/en ${MAN_GZ}/de
-  COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/brldoppel.1 > ${MAN_GZ}/en/brldoppel.1.gz
-  COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/brldoppel.de.1 > ${MAN_GZ}/de/brldoppel.1.gz
-  DEPENDS doc/brldoppel.1 doc/brldoppel.de.1
+  OUTPUT ${MAN_ORDNER}/en/brldoppel.1.gz ${MAN_ORDNER}/de/brldoppel.1.gz ${MAN_ORDNER}/changelog.gz
+  COMMAND gzip -9n -c ${MAN_ORDNER}/en/brldoppel.1 > ${MAN_ORDNER}/en/brldoppel.1.gz
+  COMMAND gzip -9n -c ${MAN_ORDNER}/de/brldoppel.1 > ${MAN_ORDNER}/de/brldoppel.1.gz
+  COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/changelog > ${MAN_ORDNER}/changelog.gz
+  DEPENDS ${MAN_ORDNER}/en/brldoppel.1 ${MAN_ORDNER}/de/brldoppel.1 doc/changelog
   VERBATIM)
-add_custom_target(man-gz ALL DEPENDS ${MAN_GZ}/en/brldoppel.1.gz ${MAN_GZ}/de/brldoppel.1.gz)
-install(FILES ${MAN_GZ}/en/brldoppel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+add_custom_target(man-gz ALL
+  DEPENDS ${MAN_ORDNER}/en/brldoppel.1.gz ${MAN_ORDNER}/de/brldoppel.1.gz ${MAN_ORDNER}/changelog.gz)
+install(FILES ${MAN_ORDNER}/en/brldoppel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT DebianHandbuch EXCLUDE_FROM_ALL)
-install(FILES ${MAN_GZ}/de/brldoppel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+install(FILES ${MAN_ORDNER}/de/brldoppel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+        COMPONENT DebianHandbuch EXCLUDE_FROM_ALL)
+install(FILES ${MAN_ORDNER}/changelog.gz doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT DebianHandbuch EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
@@ -60,9 +70,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# One package of the program and the compressed man pages; the plain ones are for `cmake --install`.
+# One package: the program and the compressed man pages, changelog and copyright file; the plain
+# man pages and the license text are for `cmake --install`.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Programm DebianHandbuch)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building brldoppel.exe with Debian's MinGW-w64 (the POSIX-threads flavour, which
 # GoogleTest needs); the tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

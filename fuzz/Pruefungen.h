@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The properties the fuzz targets check, one function per target. Each takes the fuzzer's
 // bytes and gives an empty text when every property holds, else what was broken. The unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A libFuzzer target. The build makes one of it per check and names the check in PRUEFUNG
 // (see Pruefungen.h); any broken property ends the run with what was broken.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The system's "ANSI code page": the encoding of files without a byte-order mark and of the output.
 

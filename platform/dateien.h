@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files: size, cutting the end, reading, and writing a file that replaces another only once
 // it is complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error classes of the tool: every error the program body reports derives from Exception.
 

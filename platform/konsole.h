@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console: standard output, the console modes of the standard handles, the beep.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/namen_posix.h"
 
 namespace plattform::posix {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the POSIX implementation files only: names, arguments and console text are bytes
 // to the system and UTF-16 to the tool. They are taken as UTF-8; a byte that is not part of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pfade.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process: start-up, its arguments, its program file, its error mode and its end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prozess.h"
 
 #include <signal.h>

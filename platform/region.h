@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The user's region: the process-wide format settings (the names that date formatting would
 // use) and the upper-casing of single characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/speicher.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the Windows implementation files only: UTF-16 text as the system's wide strings.
 // On Windows wchar_t and char16_t are both 16-bit UTF-16 code units.

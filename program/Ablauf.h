@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run of the program: start-up, run sequence and the report of an escaping error.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The output line list: the doubled pages, built from views into the loaded input.
 

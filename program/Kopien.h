@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One copy of a page and the sinks it is written to: shared by the output line list and the
 // doubling that streams the input file.

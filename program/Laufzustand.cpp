@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/Laufzustand.h"
 
 #include "platform/konsole.h"

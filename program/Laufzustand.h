@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run state: what one run of the program knows, from start to exit.
 

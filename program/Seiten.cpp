@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/Seiten.h"
 
 #include <algorithm>

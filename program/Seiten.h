@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The braille page processing: load the input, find the page format, double the pages, save.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/Strom.h"
 
 #include <algorithm>

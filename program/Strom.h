@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The input file read in two passes instead of held: the load checks its encoding and counts
 // its page format block by block; the save then doubles its pages straight from it, holding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry point: the platform starts first, then the program body.
 #include "platform/prozess.h"
 #include "program/Ablauf.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the tool and doubles the bundled sample file into build/beispiel-doppelt.brl.
 set -euo pipefail
 cd "$(dirname "$0")/.."

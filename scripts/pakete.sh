@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the other scripts: installs the Debian packages named that are missing (as root).
 installiere_fehlende() {
   local fehlend=() paket

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing (Debian, as root), builds every configuration, runs every test,
 # builds and tries the packages, and ends with one line per configuration and what it built.
 # Each step's full output goes to build/logs/; a failing step shows the end of its log.
@@ -7,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
-  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev || exit 1
+  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
@@ -44,14 +45,6 @@ for preset in default sanitize windows; do
   ergebnis "$preset"
 done
 
-# Man pages: they render without a single warning.
-man_pruefen() {
-  local warnungen
-  warnungen=$(groff -man -Tutf8 -ww doc/brldoppel.1 doc/brldoppel.de.1 2>&1 >/dev/null)
-  [[ -z $warnungen ]] || { echo "$warnungen"; return 1; }
-}
-schritt man man_pruefen && zusammenfassung+=("man        groff -ww: keine Warnung")
-
 # The Debian package: built, looked into, installed, run, removed.
 deb_pruefen() {
   local deb
@@ -73,9 +66,38 @@ deb_pruefen() {
   dpkg -r brldoppel
   return $status
 }
-if schritt release cmake --workflow --preset release && schritt deb deb_pruefen; then
+schritt release cmake --workflow --preset release
+release_gebaut=$?
+if ((release_gebaut == 0)) && schritt deb deb_pruefen; then
   zusammenfassung+=("deb        gebaut, installiert, läuft, entfernt")
 fi
+
+# lintian, as a Debian maintainer runs it: no error and no warning; what it says is logged.
+lintian_pruefen() {
+  lintian --pedantic --info --fail-on error,warning build/release/brldoppel_*.deb
+}
+if ((release_gebaut == 0)) && schritt lintian lintian_pruefen; then
+  zusammenfassung+=("lintian    --pedantic: kein Fehler, keine Warnung")
+fi
+
+# Man pages, as the build writes them with version and date: no groff warning.
+man_pruefen() {
+  local warnungen
+  warnungen=$(groff -man -Tutf8 -ww build/release/man/en/brldoppel.1 build/release/man/de/brldoppel.1 2>&1 >/dev/null)
+  [[ -z $warnungen ]] || { echo "$warnungen"; return 1; }
+}
+if ((release_gebaut == 0)) && schritt man man_pruefen; then
+  zusammenfassung+=("man        groff -ww: keine Warnung")
+fi
+
+# Every source, header, script and CMake file names its license.
+lizenz_pruefen() {
+  local ohne
+  ohne=$(git ls-files '*.cpp' '*.h' '*.in' '*.py' '*.sh' '*.cmake' '*CMakeLists.txt' '*.rc' .ci/run |
+    xargs grep -L SPDX-License-Identifier)
+  [[ -z $ohne ]] || { echo "ohne SPDX-License-Identifier: $ohne"; return 1; }
+}
+schritt lizenz lizenz_pruefen && zusammenfassung+=("lizenz     jede Quelldatei nennt ihre Lizenz (SPDX)")
 
 # The Windows archive holds exactly the program, the sample and the text for its users, and
 # the program runs from it on the sample, giving the same bytes as the Linux build.

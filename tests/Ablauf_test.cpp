@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/Ablauf.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/Hilfen.h"
 
 #include <atomic>

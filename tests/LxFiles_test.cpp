@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lib/LxFiles/LxFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lib/LxKonsole/LxKonsole.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lib/LxParameter/LxParameter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/Parameterpruefung.h"
 
 #include <gtest/gtest.h>

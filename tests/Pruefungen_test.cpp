@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' checks over their seed corpus and over every finding kept in the tree, so
 // that what a fuzzer once found stays mended.
 #include "fuzz/Pruefungen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dateien.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the bytes of a text are read from by position, and a window onto its characters that
 // holds a block, or more where one stretch of text needs it.

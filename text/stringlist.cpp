@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/stringlist.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line list: an ordered list of lines with a text view, loaded from and saved to files.
 //

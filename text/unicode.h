@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions between UTF-16 and the Unicode byte encodings.
 

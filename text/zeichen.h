@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scans over text: occurrences of a character, and the lines of a stretch.
 

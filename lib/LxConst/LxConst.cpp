@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lib/LxConst/LxConst.h"
 
 #include "platform/region.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared constants and types of the Lx units, and the start-up step that adjusts the regional
 // month and day names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // General-purpose file routines; neither prints nor raises.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Console output: every text of the program reaches the user through Schreibe.
 

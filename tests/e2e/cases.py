@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The end-to-end cases: arguments, files before, console text and files after, byte for byte.
 
 In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name.

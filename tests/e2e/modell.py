@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A literal model of the page doubling: line lists turned into text and back for every page,
 the straightforward way, quadratic and slow. Random inputs run through the tool
 must give the same bytes as through this model."""

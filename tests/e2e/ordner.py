@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a test folder holds, for comparing it before and after a run."""
 
 import os

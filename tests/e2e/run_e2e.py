@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tables: run the real binary on real files and compare bytes.
 
 Each case runs in a fresh folder. Under a pseudo-terminal (POSIX) the console text and the
