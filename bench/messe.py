@@ -56,7 +56,8 @@ def main():
     parser.add_argument("--ordner", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     parser.add_argument("--groessen", default="1,10,100")
     parser.add_argument("--wiederholungen", type=int, default=5)
-    parser.add_argument("--marken", default="none,UTF-8,UTF-16", help="byte-order marks of the books")
+    parser.add_argument("--marken", default="none,UTF-8,braille,UTF-16",
+                        help="kinds of book: none (bytes), UTF-8, braille (Unicode braille in UTF-8), UTF-16")
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
@@ -76,7 +77,8 @@ def main():
                 buch = os.path.join(ordner, "buch.brl")
                 aus = os.path.join(ordner, "aus.brl")
                 kopie = os.path.join(ordner, "kopie.brl")
-                schalter = {"none": [], "UTF-8": ["--utf8-mark"], "UTF-16": ["--utf16-mark"]}[mark]
+                schalter = {"none": [], "UTF-8": ["--utf8-mark"], "braille": ["--braille"],
+                            "UTF-16": ["--utf16-mark"]}[mark]
                 subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)] + schalter,
                                check=True)
                 groesse = os.path.getsize(buch)

@@ -3,17 +3,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "lib/LxConst/LxConst.h"
 #include "lib/LxParameter/LxParameter.h"
 #include "platform/fehler.h"
-#include "program/Doppelseiten.h"
-#include "program/Seiten.h"
+#include "platform/ansi.h"
+#include "program/Listen.h"
 #include "program/Strom.h"
 #include "text/quelle.h"
 #include "text/stringlist.h"
+#include "text/unicode.h"
 
 namespace pruefungen {
 namespace {
@@ -83,12 +86,55 @@ bool Lade(texte::TStringList& liste, std::string_view bytes, std::string& fehler
   }
 }
 
-// The format step as the design writes it: every line read by index.
-brldoppel::TFormat LiteralesFormat(const texte::TStringList& liste) {
+// The literal reference of the doubling: the rules written out as the design states them, on
+// lines held as strings. It shares no splitting of lines or pages with the tool, only the
+// conversions between encodings.
+namespace literal {
+
+using TZeilen = std::vector<std::u16string>;
+
+std::u16string Text(const TZeilen& zeilen) {
+  std::u16string text;
+  for (const auto& z : zeilen) text += z + u"\r\n";
+  return text;
+}
+
+// The text of a file's bytes, decoded as its byte-order mark says; none where loading fails.
+std::optional<std::u16string> Dekodiert(std::string_view b) {
+  if (b.starts_with("\xEF\xBB\xBF")) {
+    std::u16string text;
+    if (!texte::VonUtf8(b.substr(3), text)) return std::nullopt;
+    return text;
+  }
+  if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) {
+    const bool gross = b[0] == '\xFE';
+    b.remove_prefix(2);
+    if (b.size() % 2 != 0) return std::nullopt;
+    std::u16string text;
+    for (std::size_t i = 0; i < b.size(); i += 2) {
+      const auto x = static_cast<unsigned char>(b[i]), y = static_cast<unsigned char>(b[i + 1]);
+      text += static_cast<char16_t>(gross ? (x << 8) | y : (y << 8) | x);
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool hoch = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+      const bool tief = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+      if (tief) return std::nullopt;
+      if (hoch) {
+        if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::nullopt;
+        ++i;
+      }
+    }
+    return text;
+  }
+  return plattform::AnsiDekodiere(b);
+}
+
+// ErmittleFormat, every line read by index.
+brldoppel::TFormat Format(const TZeilen& liste) {
   std::int64_t zeilen = -1, breite = -1, z = 0;
-  for (std::size_t j = 0; j < liste.Count(); ++j) {
+  for (std::size_t j = 0; j < liste.size(); ++j) {
     ++z;
-    const std::u16string zeile = liste.Get(j);
+    const std::u16string& zeile = liste[j];
     const std::size_t p = zeile.find(u'\f');
     if (p == std::u16string::npos) {
       breite = std::max<std::int64_t>(breite, static_cast<std::int64_t>(zeile.size()));
@@ -98,7 +144,7 @@ brldoppel::TFormat LiteralesFormat(const texte::TStringList& liste) {
     breite = std::max<std::int64_t>(breite, static_cast<std::int64_t>(p));
     z = 1;
     const std::size_t rest = zeile.size() - p - 1;
-    if (rest == 0 && j + 1 == liste.Count()) {
+    if (rest == 0 && j + 1 == liste.size()) {
       z = 0;
       break;
     }
@@ -107,27 +153,50 @@ brldoppel::TFormat LiteralesFormat(const texte::TStringList& liste) {
   return {std::max(zeilen, z), breite};
 }
 
-// The doubling as the design writes it: lists turned into text and back for every page.
-std::u16string LiteraleVerdopplung(texte::TStringList& eingabe, std::int32_t maxZeilen,
-                                   std::int32_t leerzeilen) {
-  texte::TStringList ausgabe, seite;
-  std::u16string seitenText;
-  brldoppel::HoleSeite(eingabe, seitenText);
-  seite.SetText(seitenText);
-  while (seite.Count() > 0 || eingabe.Count() > 0) {
-    for (std::int64_t n = static_cast<std::int64_t>(seite.Count()); n < maxZeilen; ++n) seite.Add(u"");
-    const std::u16string kopie = seite.Text();
-    for (std::int32_t k = 0; k < leerzeilen; ++k) seite.Add(u"");
-    seite.SetText(seite.Text() + kopie);
-    seite.Put(seite.Count() - 1, seite.Get(seite.Count() - 1) + u"\f");
-    std::u16string bisher = ausgabe.Text();
-    if (!bisher.empty()) bisher.resize(bisher.size() - 2);
-    ausgabe.SetText(bisher + seite.Text());
-    brldoppel::HoleSeite(eingabe, seitenText);
-    seite.SetText(seitenText);
+// HoleSeite: the text before the first form feed of the list's text; the rest becomes the
+// list, cleared when it is one empty line.
+std::u16string HoleSeite(TZeilen& liste) {
+  const std::u16string t = Text(liste);
+  const std::size_t p = t.find(u'\f');
+  if (p == std::u16string::npos) {
+    liste.clear();
+    return t;
   }
-  return ausgabe.Text();
+  liste = ErwarteteZeilen(t.substr(p + 1));
+  if (liste.size() == 1 && liste[0].empty()) liste.clear();
+  return t.substr(0, p);
 }
+
+// VerdoppleSeiten: the lists turned into text and back for every page.
+std::u16string Verdopplung(TZeilen eingabe, std::int64_t maxZeilen, std::int32_t leerzeilen) {
+  TZeilen ausgabe;
+  TZeilen seite = ErwarteteZeilen(HoleSeite(eingabe));
+  while (!seite.empty() || !eingabe.empty()) {
+    while (static_cast<std::int64_t>(seite.size()) < maxZeilen) seite.push_back(u"");
+    const std::u16string kopie = Text(seite);
+    for (std::int32_t k = 0; k < leerzeilen; ++k) seite.push_back(u"");
+    seite = ErwarteteZeilen(Text(seite) + kopie);
+    seite.back() += u'\f';
+    std::u16string bisher = Text(ausgabe);
+    if (!bisher.empty()) bisher.resize(bisher.size() - 2);
+    ausgabe = ErwarteteZeilen(bisher + Text(seite));
+    seite = ErwarteteZeilen(HoleSeite(eingabe));
+  }
+  return Text(ausgabe);
+}
+
+// The saved bytes of a text: in the ANSI code page where it holds every character and is not
+// UTF-8, else UTF-8 after its mark.
+std::string Bytes(std::u16string_view text) {
+  std::string bytes;
+  if (!plattform::AnsiIstUtf8() && plattform::AnsiDarstellbar(text)) {
+    plattform::AnsiKodiere(text, bytes);
+    return bytes;
+  }
+  return "\xEF\xBB\xBF" + texte::NachUtf8(text);
+}
+
+}  // namespace literal
 
 // Bytes written to memory, as the output file would get them.
 struct TSpeicherziel {
@@ -214,54 +283,51 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
 
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
-  // The first byte chooses the block size of the two passes, so that characters, line ends
-  // and pages fall across block edges in every way.
+  // The first byte chooses the block size of the engine, so that characters, line ends and
+  // pages fall across block edges in every way.
   const std::size_t block = Groesse > 0 ? 4 + Daten[0] % 29 : 4;
   const std::string_view bytes(reinterpret_cast<const char*>(Daten) + (Groesse > 0 ? 1 : 0),
                                std::min(Groesse > 0 ? Groesse - 1 : 0, kVerdopplungHoechstens));
-  texte::TStringList liste;
+  const std::optional<std::u16string> text = literal::Dekodiert(bytes);
+
+  // The engine over the bytes as a file holds them, and over a line list that holds them.
   texte::TSpeicherquelle quelle(bytes);
   brldoppel::TStrom strom(quelle, bytes.size(), block);
-  bool stromGeladen = true;
+  auto liste = std::make_unique<texte::TStringList>();
+  const bool listeGeladen = Lade(*liste, bytes, fehler);
+  brldoppel::TEingabe gehalten;
+  if (listeGeladen) gehalten.Halte(std::move(liste), block);
+  bool geladen = true;
   try {
     strom.Pruefe();
+    if (listeGeladen) gehalten.Strom().Pruefe();
   } catch (const plattform::EEncodingError&) {
-    stromGeladen = false;
+    geladen = false;
   }
-  const bool geladen = Lade(liste, bytes, fehler);
-  if (geladen != stromGeladen) fehler += "the two passes and the line list disagree on loading; ";
-  if (!geladen) return fehler;
-  const brldoppel::TFormat format = brldoppel::ZaehleFormat(liste);
-  const brldoppel::TFormat literal = LiteralesFormat(liste);
-  const brldoppel::TFormat gestroemt = strom.Befund().Format;
-  if (format.Zeilen != literal.Zeilen || format.Breite != literal.Breite) {
-    fehler += "the format step differs from the literal one; ";
-  }
-  if (gestroemt.Zeilen != literal.Zeilen || gestroemt.Breite != literal.Breite) {
-    fehler += "the format of the first pass differs from the literal one; ";
-  }
-  if (liste.Count() == 0) return fehler;
-  const auto maxZeilen = static_cast<std::int32_t>(format.Zeilen);
-  for (std::int32_t leerzeilen = -1; leerzeilen <= 5; ++leerzeilen) {
-    texte::TStringList linear, woertlich;
-    Lade(linear, bytes, fehler);
-    Lade(woertlich, bytes, fehler);
-    brldoppel::TDoppelseitenListe ausgabe;
-    brldoppel::Verdopple(linear, maxZeilen, leerzeilen, ausgabe);
-    const std::u16string erwartet = LiteraleVerdopplung(woertlich, maxZeilen, leerzeilen);
-    if (ausgabe.Text() != erwartet) {
-      fehler += "the doubling with " + std::to_string(leerzeilen) + " blank lines differs from the literal one; ";
-    }
-    if (ausgabe.Count() != ErwarteteZeilen(erwartet).size()) fehler += "OutListe miscounts its lines; ";
-    if (strom.Befund().KeineSeite != (ausgabe.Count() == 0)) fehler += "the first pass miscounts the pages; ";
+  if (geladen != text.has_value()) fehler += "the engine and the literal decoding disagree on loading; ";
+  if (listeGeladen != text.has_value()) fehler += "the line list and the literal decoding disagree on loading; ";
+  if (!geladen || !text || !listeGeladen) return fehler;
 
-    // The two passes write what the output line list saves.
-    TSpeicherziel ziel;
-    strom.Verdopple(ziel, maxZeilen, leerzeilen, true);
-    TSpeicherziel gespeichert;
-    ausgabe.SaveToFile(gespeichert, true);
-    if (ziel.bytes != gespeichert.bytes) {
-      fehler += "the two passes with " + std::to_string(leerzeilen) + " blank lines write other bytes; ";
+  const literal::TZeilen zeilen = ErwarteteZeilen(*text);
+  const brldoppel::TFormat format = literal::Format(zeilen);
+  for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
+    if (s->Befund().Format.Zeilen != format.Zeilen || s->Befund().Format.Breite != format.Breite) {
+      fehler += "the format of the first pass differs from the literal one; ";
+    }
+  }
+  if (zeilen.empty()) return fehler;
+  for (std::int32_t leerzeilen = -1; leerzeilen <= 5; ++leerzeilen) {
+    const std::u16string erwartet = literal::Verdopplung(zeilen, format.Zeilen, leerzeilen);
+    if (strom.Befund().KeineSeite() != erwartet.empty()) fehler += "the first pass miscounts the pages; ";
+    if (erwartet.empty()) continue;
+    const std::string erwarteteBytes = literal::Bytes(erwartet);
+    for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
+      TSpeicherziel ziel;
+      s->Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), leerzeilen, true);
+      if (ziel.bytes != erwarteteBytes) {
+        fehler += "the doubling with " + std::to_string(leerzeilen) + " blank lines differs from the literal one (" +
+                  (s == &strom ? "file" : "line list") + "); ";
+      }
     }
   }
   return fehler;

@@ -43,13 +43,12 @@ void Verarbeite() {
   // The lists exist only here and go on every way out, the input first.
   struct TAufraeumen {
     ~TAufraeumen() {
-      Eingabe.reset();
       InListe.reset();
       OutListe.reset();
     }
   } aufraeumen;
-  InListe = std::make_unique<texte::TStringList>();
-  OutListe = std::make_unique<TDoppelseitenListe>();
+  InListe = std::make_unique<TEingabe>();
+  OutListe = std::make_unique<TDoppelseiten>();
 
   if (!LadeIndatei()) return;
   if (ErmittleFormat()) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// One copy of a page and the sinks it is written to: shared by the output line list and the
-// doubling that streams the input file.
+// One copy of a page, and the sink that hands the output file its bytes.
 
 #include <algorithm>
 #include <cstdint>
@@ -81,21 +80,6 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool 
     zeilenende(true);
   }
 }
-
-class TTextSenke {
- public:
-  TTextSenke(std::u16string& ziel, const texte::TTextpuffer& puffer) : ziel_(ziel), puffer_(puffer) {}
-  void Text(std::string_view bytes) { ziel_ += puffer_.Dekodiere(bytes); }
-  void Text(std::u16string_view text) { ziel_ += text; }
-  void Zeilenenden(std::uint64_t n) {
-    for (std::uint64_t i = 0; i < n; ++i) ziel_ += u"\r\n";
-  }
-  void Seitenende() { ziel_ += u'\f'; }
-
- private:
-  std::u16string& ziel_;
-  const texte::TTextpuffer& puffer_;
-};
 
 // Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
 // are written unchanged, encoded text from a buffer of its own, and line ends from a constant.

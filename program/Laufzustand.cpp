@@ -10,9 +10,8 @@ std::u16string Outdatei;
 std::int32_t Leerzeilen = kStandardLeerzeilen;
 std::int32_t MaxZeilen = -1;
 std::int32_t MaxBreite = -1;
-std::unique_ptr<texte::TStringList> InListe;
-std::unique_ptr<TDoppelseitenListe> OutListe;
-std::unique_ptr<TEingabestrom> Eingabe;
+std::unique_ptr<TEingabe> InListe;
+std::unique_ptr<TDoppelseiten> OutListe;
 std::uint32_t AlterFehlermodus = 0;
 int Exitstatus = 0;
 

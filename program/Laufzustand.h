@@ -7,9 +7,7 @@
 #include <string>
 
 #include "platform/prozess.h"
-#include "text/stringlist.h"
-#include "program/Doppelseiten.h"
-#include "program/Strom.h"
+#include "program/Listen.h"
 
 namespace brldoppel {
 
@@ -21,11 +19,8 @@ extern std::u16string Outdatei;  // the output file name as typed
 extern std::int32_t Leerzeilen;  // 0 or less inserts none
 extern std::int32_t MaxZeilen;   // page length in lines; -1 until known
 extern std::int32_t MaxBreite;   // widest line in characters; -1 until known
-extern std::unique_ptr<texte::TStringList> InListe;    // exists only during Verarbeite
-extern std::unique_ptr<TDoppelseitenListe> OutListe;       // exists only during Verarbeite
-// An ordinary input file is read in two passes instead of into InListe; exists only during
-// Verarbeite, and only once the load has opened it.
-extern std::unique_ptr<TEingabestrom> Eingabe;
+extern std::unique_ptr<TEingabe> InListe;        // the input; exists only during Verarbeite
+extern std::unique_ptr<TDoppelseiten> OutListe;  // the doubled pages; exists only during Verarbeite
 extern std::uint32_t AlterFehlermodus;
 extern int Exitstatus;
 

@@ -2,7 +2,6 @@
 #include "program/Strom.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/ansi.h"
 #include "text/unicode.h"
@@ -25,73 +24,59 @@ std::size_t EndeGanzerZeilen(std::basic_string_view<Ch> v) {
   return ende;
 }
 
-// Calls zeile(anfang, ende) for each line of a stretch of whole lines, positions counted in it;
-// gives whether every line end was CR LF. Enden is room for the line ends, kept between calls.
-template <class Ch, class F>
-bool FuerJedeZeileIn(std::basic_string_view<Ch> text, std::vector<std::size_t>& enden, F&& zeile) {
-  const std::size_t lf = texte::ZaehleZeichen(text, Ch('\n'));
-  const std::size_t cr = texte::ZaehleZeichen(text, Ch('\r'));
-  // Only LF or only CR LF line ends, the usual case: the lines are found at their LFs. As many
-  // CRs as LFs are all paired only when each LF follows a CR, which is known at the end.
-  if (cr == 0 || cr == lf) {
-    enden.clear();
-    bool passt = true;
-    texte::FuerJedesVorkommen(text, Ch('\n'), [&](std::size_t p) {
-      passt = cr == 0 || (p > 0 && text[p - 1] == Ch('\r'));
-      enden.push_back(p);
-      return passt;
-    });
-    if (passt) {
-      std::size_t i = 0;
-      for (const std::size_t p : enden) {
-        zeile(i, p - (cr > 0 ? 1 : 0));
-        i = p + 1;
-      }
-      if (i < text.size()) zeile(i, text.size());
-      return cr > 0 || lf == 0;
-    }
-  }
-  texte::FuerJedeZeile(text, [&](std::basic_string_view<Ch> z) {
-    const auto anfang = static_cast<std::size_t>(z.data() - text.data());
-    zeile(anfang, anfang + z.size());
-  });
-  return false;
+}  // namespace
+
+void TFormatZaehler::Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
+  ++z_;
+  format_.Breite = std::max(format_.Breite, Vor);
+  letzteLeerNachFF_ = false;
+  if (!HatFF) return;
+  format_.Zeilen = std::max(format_.Zeilen, z_);
+  z_ = 1;  // the line also opens the next page
+  format_.Breite = std::max(format_.Breite, Nach);
+  letzteLeerNachFF_ = Nach == 0;
 }
 
-}  // namespace
+TFormat TFormatZaehler::Ende() const {
+  return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite};
+}
 
 TStrom::TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block)
     : quelle_(Quelle), groesse_(Groesse), block_(Block) {}
 
+TStrom::TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, texte::TMarke Kodierung, std::size_t Block)
+    : quelle_(Quelle), groesse_(Groesse), block_(Block), vorgabe_(Kodierung) {}
+
 bool TStrom::Lesbar() { return plattform::AnsiIstByteTransparent(); }
 
 void TStrom::Pruefe() {
-  char marke[3] = {};
-  std::size_t gelesen = 0;
-  while (gelesen < std::min<std::uint64_t>(3, groesse_)) {
-    const std::int64_t n = quelle_.LiesAb(gelesen, marke + gelesen, 3 - gelesen);
-    if (n <= 0) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
-    gelesen += static_cast<std::size_t>(n);
-  }
-  const std::string_view anfang(marke, gelesen);
-  merkmale_ = texte::TTextpuffer();
-  if (anfang.starts_with("\xEF\xBB\xBF")) {
-    merkmale_.art = TArt::Utf8;
-    merkmale_.nurAscii = true;
-    merkmale_.ansiDarstellbar = true;
-    beginn_ = 3;
-  } else if (anfang.starts_with("\xFF\xFE") || anfang.starts_with("\xFE\xFF")) {
-    merkmale_.art = TArt::Utf16;
-    merkmale_.ansiDarstellbar = true;
-    bigEndian_ = anfang[0] == '\xFE';
-    beginn_ = 2;
-    if ((groesse_ - beginn_) % 2 != 0) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+  texte::TMarke marke;
+  if (vorgabe_) {
+    marke = *vorgabe_;
   } else {
-    merkmale_.art = TArt::Ansi;
-    beginn_ = 0;
+    char anfang[3] = {};
+    std::size_t gelesen = 0;
+    while (gelesen < std::min<std::uint64_t>(3, groesse_)) {
+      const std::int64_t n = quelle_.LiesAb(gelesen, anfang + gelesen, 3 - gelesen);
+      if (n <= 0) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
+      gelesen += static_cast<std::size_t>(n);
+    }
+    marke = texte::ErkenneMarke(std::string_view(anfang, gelesen));
+  }
+  merkmale_ = texte::TTextpuffer();
+  merkmale_.art = marke.art;
+  beginn_ = marke.laenge;
+  bigEndian_ = marke.bigEndian;
+  // What the text holds is learnt stretch by stretch; bytes without a mark are the ANSI code
+  // page's own.
+  merkmale_.nurAscii = marke.art == TArt::Utf8;
+  merkmale_.ansiDarstellbar = marke.art != TArt::Ansi;
+  if (merkmale_.breit() && (groesse_ - beginn_) % 2 != 0) {
+    throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
   }
   befund_ = TBefund();
   zaehler_ = TFormatZaehler();
+  letztesFF_ = -1;
   befund_.Format = merkmale_.breit() ? Durchgang1<char16_t>() : Durchgang1<char>();
 }
 
@@ -110,16 +95,17 @@ TFormat TStrom::Durchgang1() {
     position += ende;
   }
   // After the last form feed: nothing, or a single line end, opens no further page.
-  if (befund_.LetztesFF >= 0) {
-    const std::uint64_t nach = fenster.Laenge() - static_cast<std::uint64_t>(befund_.LetztesFF) - 1;
+  befund_.Seitenende = fenster.Laenge();
+  if (letztesFF_ >= 0) {
+    const auto ff = static_cast<std::uint64_t>(letztesFF_);
+    const std::uint64_t nach = fenster.Laenge() - ff - 1;
     if (nach <= 2) {
-      const auto rest = fenster.Ab(static_cast<std::uint64_t>(befund_.LetztesFF) + 1).substr(0, nach);
+      const auto rest = fenster.Ab(ff + 1).substr(0, nach);
       const bool zeilenende = (rest.size() == 1 && (rest[0] == Ch('\r') || rest[0] == Ch('\n'))) ||
                               (rest.size() == 2 && rest[0] == Ch('\r') && rest[1] == Ch('\n'));
-      befund_.SchwanzLeer = rest.empty() || zeilenende;
+      if (rest.empty() || zeilenende) befund_.Seitenende = ff;
     }
   }
-  befund_.KeineSeite = befund_.LetztesFF == 0 && befund_.SchwanzLeer;
   return zaehler_.Ende();
 }
 
@@ -145,11 +131,11 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     return static_cast<std::int64_t>(bis - von);
   };
   const std::size_t letztes = text.rfind(Ch('\f'));
-  if (letztes != std::basic_string_view<Ch>::npos) befund_.LetztesFF = static_cast<std::int64_t>(anfang + letztes);
+  if (letztes != std::basic_string_view<Ch>::npos) letztesFF_ = static_cast<std::int64_t>(anfang + letztes);
   // The form feeds are looked for in the whole stretch at once; a line without one costs no
   // search of its own. Only the first form feed of a line divides pages.
   std::size_t ff = text.find(Ch('\f'));
-  const bool nurCrLf = FuerJedeZeileIn(text, zeilenenden_, [&](std::size_t von, std::size_t bis) {
+  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, [&](std::size_t von, std::size_t bis) {
     if (ff >= bis) {
       zaehler_.Zeile(breite(von, bis), false, 0);
       return;
@@ -157,16 +143,7 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     zaehler_.Zeile(breite(von, ff), true, breite(ff + 1, bis));
     ff = text.find(Ch('\f'), bis);
   });
-  befund_.NurCrLf = befund_.NurCrLf && nurCrLf;
-}
-
-bool TEingabestrom::Oeffne(std::u16string_view Name) {
-  if (!datei_.Oeffne(Name)) return false;
-  stand_ = datei_.Stand();
-  if (datei_.Groesse() < 0) return false;
-  quelle_ = std::make_unique<texte::TDateiquelle>(datei_);
-  strom_ = std::make_unique<TStrom>(*quelle_, static_cast<std::uint64_t>(stand_.Groesse));
-  return true;
+  befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;
 }
 
 }  // namespace brldoppel

@@ -1,37 +1,109 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The input file read in two passes instead of held: the load checks its encoding and counts
-// its page format block by block; the save then doubles its pages straight from it, holding
-// no more than a block, or one page where a page is longer.
+// The doubling engine: a text read from a source by position, in two passes. The first checks
+// its encoding and counts its page format block by block; the second takes its pages one at a
+// time and writes each one doubled, holding no more than a block, or one page where a page is
+// longer. ARCHITECTURE.md describes both passes.
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "program/Kopien.h"
-#include "program/Seiten.h"
 #include "text/quelle.h"
+#include "text/stringlist.h"
 
 namespace brldoppel {
+
+/// The page format: the page length in lines and the widest line in 16-bit characters, counted
+/// as ErmittleFormat does; -1 where nothing was counted.
+struct TFormat {
+  std::int64_t Zeilen = -1;
+  std::int64_t Breite = -1;
+};
+
+/// The counting model of the format step, fed one line at a time: a line that holds a form
+/// feed counts for the page it ends and for the next; only its first form feed divides pages.
+class TFormatZaehler {
+ public:
+  /// One line: its width before the first form feed (the whole line without one), whether it
+  /// holds one, and its width after it.
+  void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach);
+  /// The format after the last line; a form feed that ends the last line opens no page.
+  TFormat Ende() const;
+
+ private:
+  std::int64_t z_ = 0;
+  TFormat format_;
+  bool letzteLeerNachFF_ = false;
+};
 
 /// What the first pass found, and what the second pass needs.
 struct TBefund {
   TFormat Format;
-  bool NurCrLf = true;        // every line end is CR LF
-  bool KeineSeite = false;    // the text is a form feed and at most a line end: no page to double
-  std::int64_t LetztesFF = -1;  // position of the last form feed, -1 without one
-  bool SchwanzLeer = false;   // after the last form feed at most one line end follows
+  bool NurCrLf = true;  // every line end is CR LF
+  /// Pages are taken from the text before this position (in characters). The pages are the
+  /// stretches between form feeds; the last one is doubled only when it is not empty. The
+  /// text ends at the last form feed when nothing but one line end follows it, so that such a
+  /// form feed opens no further page and an empty page before it is not doubled.
+  std::uint64_t Seitenende = 0;
+  /// The text gives no page to double: it is a form feed and at most a line end.
+  bool KeineSeite() const { return Seitenende == 0; }
+};
+
+/// Takes the pages off a text one at a time, as the first pass has bounded them.
+template <class Ch>
+class TSeitenleser {
+ public:
+  TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Seitenende) : fenster_(Fenster), ende_(Seitenende) {}
+
+  /// Gives the next page, without its form feed; false when no page is left. The view stays
+  /// valid until the next call.
+  bool HoleSeite(std::basic_string_view<Ch>& Seite) {
+    if (fertig_) return false;
+    auto v = Bis(fenster_.Ab(position_));
+    std::size_t ff = v.find(Ch('\f'));
+    while (ff == std::basic_string_view<Ch>::npos && position_ + v.size() < ende_) {
+      v = Bis(fenster_.Mehr(position_));
+      ff = v.find(Ch('\f'));
+    }
+    if (ff == std::basic_string_view<Ch>::npos) {
+      fertig_ = true;
+      Seite = v;
+      return !v.empty();
+    }
+    Seite = v.substr(0, ff);
+    position_ += ff + 1;
+    return true;
+  }
+
+ private:
+  std::basic_string_view<Ch> Bis(std::basic_string_view<Ch> v) const {
+    return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - std::min(ende_, position_))));
+  }
+
+  texte::TFenster<Ch>& fenster_;
+  std::uint64_t ende_;
+  std::uint64_t position_ = 0;
+  bool fertig_ = false;
 };
 
 /// A text read from a source by position.
 class TStrom {
  public:
+  /// A file's bytes: the byte-order mark names the encoding, without one the ANSI code page.
   /// Block: the bytes read at a time.
-  TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block = std::size_t{1} << 20);
+  TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block = kBlock);
+  /// A text whose encoding is known and which starts without a mark, such as the UTF-16 that
+  /// a line list holds.
+  TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, texte::TMarke Kodierung, std::size_t Block = kBlock);
 
-  /// True when the text can be read in two passes: any byte-order mark, or an ANSI code page
-  /// of one byte per character.
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  /// True when a file can be read in two passes: any byte-order mark, or an ANSI code page of
+  /// one byte per character.
   static bool Lesbar();
 
   /// The first pass: checks the encoding that the byte-order mark names and counts the page
@@ -41,16 +113,27 @@ class TStrom {
   const TBefund& Befund() const { return befund_; }
 
   /// The second pass: writes the doubled pages into Ziel, each padded to MaxZeilen lines with
-  /// Leerzeilen blank lines between the copies (none for 0 or less), in the encoding the output
-  /// line list would use; the final CR LF only with MitLetztemZeilenende.
+  /// Leerzeilen blank lines between the copies (none for 0 or less): in the ANSI code page
+  /// where it holds every character, else as UTF-8 after a byte-order mark. The final CR LF
+  /// only with MitLetztemZeilenende.
   template <class Ziel>
   void Verdopple(Ziel& Ziel_, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
     TDateiSenke<Ziel> senke(Ziel_, Ausgabekodierung(&merkmale_));
     const std::uint64_t seiten = merkmale_.breit() ? Durchgang2<char16_t>(senke, MaxZeilen, Leerzeilen)
                                                    : Durchgang2<char>(senke, MaxZeilen, Leerzeilen);
-    // As in the output line list, the text of no page is empty: no line end either.
+    // Without a page there is no line either, and so no line end.
     if (MitLetztemZeilenende && seiten > 0) senke.Zeilenenden(1);
     senke.Leere();
+  }
+
+  /// Calls f(seite) for every page the second pass takes, in order; for the tests.
+  template <class F>
+  void FuerJedeSeite(F&& f) {
+    if (merkmale_.breit()) {
+      Seiten<char16_t>(std::forward<F>(f), {});
+    } else {
+      Seiten<char>(std::forward<F>(f), {});
+    }
   }
 
  private:
@@ -61,34 +144,21 @@ class TStrom {
   // Gives the number of pages doubled.
   template <class Ch, class Senke>
   std::uint64_t Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
+  template <class Ch, class F>
+  std::uint64_t Seiten(F&& f, std::function<void()> vorDemLaden);
   template <class Ch>
   texte::TFenster<Ch> Fenster(std::function<void()> vorDemLaden = {});
 
   texte::TQuelle& quelle_;
   std::uint64_t groesse_;
   std::size_t block_;
+  std::optional<texte::TMarke> vorgabe_;
   std::uint64_t beginn_ = 0;  // bytes of the byte-order mark
   bool bigEndian_ = false;
   texte::TTextpuffer merkmale_;  // the encoding and what the text holds; no text
   TBefund befund_;
-  std::vector<std::size_t> zeilenenden_;  // of one stretch of the first pass, reused
+  std::int64_t letztesFF_ = -1;  // of the first pass
   TFormatZaehler zaehler_;
-};
-
-/// An input file for the two passes: open, measured, and checked for change at the end.
-class TEingabestrom {
- public:
-  /// Opens Name; false when it is not an ordinary file (it is then loaded as a whole).
-  bool Oeffne(std::u16string_view Name);
-  TStrom& Strom() { return *strom_; }
-  /// True when the file still has the size and time it had when it was opened.
-  bool Unveraendert() const { return datei_.Stand() == stand_; }
-
- private:
-  plattform::TEingabedatei datei_;
-  plattform::TEingabedatei::TStand stand_;
-  std::unique_ptr<texte::TDateiquelle> quelle_;
-  std::unique_ptr<TStrom> strom_;
 };
 
 template <class Ch>
@@ -97,40 +167,35 @@ texte::TFenster<Ch> TStrom::Fenster(std::function<void()> vorDemLaden) {
                              std::move(vorDemLaden));
 }
 
+template <class Ch, class F>
+std::uint64_t TStrom::Seiten(F&& f, std::function<void()> vorDemLaden) {
+  auto fenster = Fenster<Ch>(vorDemLaden);
+  TSeitenleser<Ch> leser(fenster, befund_.Seitenende);
+  std::uint64_t seiten = 0;
+  std::basic_string_view<Ch> seite;
+  while (leser.HoleSeite(seite)) {
+    f(seite);
+    ++seiten;
+  }
+  if (vorDemLaden) vorDemLaden();  // before the window goes
+  return seiten;
+}
+
 template <class Ch, class Senke>
 std::uint64_t TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen) {
-  // The pieces handed to the sink point into the window: they go out before it loads again.
-  auto fenster = Fenster<Ch>([&senke] { senke.Leere(); });
   const auto zeilenZahl = static_cast<std::uint64_t>(std::max<std::int32_t>(maxZeilen, 1));
   const auto leer = static_cast<std::uint64_t>(std::max<std::int32_t>(leerzeilen, 0));
-  std::uint64_t seiten = 0;
-  const auto verdopple = [&](std::basic_string_view<Ch> seite) {
-    ++seiten;
-    const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf);
-    SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Zeile, senke);
-    senke.Zeilenenden(leer);
-    SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Seite, senke);
-  };
-  std::uint64_t position = 0;
-  for (;;) {
-    auto v = fenster.Ab(position);
-    std::size_t ff = v.find(Ch('\f'));
-    while (ff == std::basic_string_view<Ch>::npos && !fenster.BisZumEnde()) {
-      v = fenster.Mehr(position);
-      ff = v.find(Ch('\f'));
-    }
-    if (ff == std::basic_string_view<Ch>::npos) {
-      // The text after the last form feed is a page unless it is at most a line end.
-      if (befund_.LetztesFF >= 0 ? !befund_.SchwanzLeer : !v.empty()) verdopple(v);
-      senke.Leere();  // before the window goes
-      return seiten;
-    }
-    const auto seite = v.substr(0, ff);
-    const bool letztes = static_cast<std::int64_t>(position + ff) == befund_.LetztesFF;
-    // An empty page is doubled too, unless it is the last one.
-    if (!letztes || !seite.empty() || !befund_.SchwanzLeer) verdopple(seite);
-    position += ff + 1;
-  }
+  // The pieces handed to the sink point into the window: they go out before it loads again,
+  // and before it goes.
+  const std::uint64_t seiten = Seiten<Ch>(
+      [&](std::basic_string_view<Ch> seite) {
+        const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf);
+        SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Zeile, senke);
+        senke.Zeilenenden(leer);
+        SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Seite, senke);
+      },
+      [&senke] { senke.Leere(); });
+  return seiten;
 }
 
 }  // namespace brldoppel

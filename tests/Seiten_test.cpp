@@ -3,32 +3,64 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "program/Laufzustand.h"
+#include "program/Listen.h"
 #include "tests/Hilfen.h"
 
 namespace brldoppel {
 namespace {
 
-// Each test works on fresh lists filled from a text, with the console captured.
+// The page rules run through the engine over both of its sources: a file, read by the run's
+// own steps, and a line list held in memory, read in blocks of a few bytes so that lines and
+// pages fall across their edges.
 class Seiten : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InListe = std::make_unique<texte::TStringList>();
-    OutListe = std::make_unique<TDoppelseitenListe>();
-    Leerzeilen = kStandardLeerzeilen;
-  }
+  void SetUp() override { Leerzeilen = kStandardLeerzeilen; }
   void TearDown() override {
     InListe.reset();
     OutListe.reset();
   }
 };
 
-// The steps print their progress; the tests keep it off the test report.
-bool Ermittle() {
+std::string Bytes(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
+
+// Runs the steps on a file holding text; gives what ErmittleFormat gave. The saved file is
+// left in ordner as aus.brl.
+bool LaufAufDatei(const testhilfen::TTempOrdner& ordner, std::u16string_view text, std::int32_t leerzeilen) {
   testhilfen::TAusgabeMitschnitt konsole;
-  return ErmittleFormat();
+  Indatei = ordner.Schreibe("ein.brl", Bytes(text));
+  Outdatei = ordner.Name("aus.brl");
+  Leerzeilen = leerzeilen;
+  InListe = std::make_unique<TEingabe>();
+  OutListe = std::make_unique<TDoppelseiten>();
+  EXPECT_TRUE(LadeIndatei());
+  if (!ErmittleFormat()) return false;
+  VerdoppleSeiten();
+  SpeichereOutdatei();
+  return true;
+}
+
+// A line list holding text, read from memory in blocks of `block` bytes, its first pass done.
+TEingabe& ImSpeicher(std::u16string_view text, std::size_t block) {
+  auto liste = std::make_unique<texte::TStringList>();
+  liste->SetText(text);
+  InListe = std::make_unique<TEingabe>();
+  InListe->Halte(std::move(liste), block);
+  InListe->Strom().Pruefe();
+  return *InListe;
 }
 
 TEST_F(Seiten, ErmittleFormatCountsPagesAndWidths) {
@@ -51,23 +83,34 @@ TEST_F(Seiten, ErmittleFormatCountsPagesAndWidths) {
       {u"", 0, -1, false},
   };
   for (const auto& f : faelle) {
-    InListe->SetText(f.text);
-    EXPECT_EQ(Ermittle(), f.ergebnis);
+    testhilfen::TTempOrdner ordner;
+    EXPECT_EQ(LaufAufDatei(ordner, f.text, 2), f.ergebnis);
     EXPECT_EQ(MaxZeilen, f.zeilen);
     EXPECT_EQ(MaxBreite, f.breite);
+    for (std::size_t block : {4, 7}) {
+      const TFormat format = ImSpeicher(f.text, block).Strom().Befund().Format;
+      EXPECT_EQ(format.Zeilen, f.zeilen);
+      EXPECT_EQ(format.Breite, f.breite);
+    }
   }
 }
 
-std::u16string Verdoppelt(std::u16string_view eingabe, std::int32_t leerzeilen) {
-  InListe->SetText(eingabe);
-  Leerzeilen = leerzeilen;
-  EXPECT_TRUE(Ermittle());
-  {
-    testhilfen::TAusgabeMitschnitt konsole;
-    VerdoppleSeiten();
+// The doubled text of an input through the file, as saved, with the CR LF that the save
+// cuts; and the same through memory with each block size.
+void PruefeVerdopplung(std::u16string_view eingabe, std::int32_t leerzeilen, std::u16string_view ausgabe) {
+  const std::string erwartet = Bytes(ausgabe);
+  const std::string fall = Bytes(eingabe) + ", /L:" + std::to_string(leerzeilen);
+  testhilfen::TTempOrdner ordner;
+  LaufAufDatei(ordner, eingabe, leerzeilen);
+  const bool gespeichert = std::filesystem::exists(ordner.Pfad() / "aus.brl");
+  EXPECT_EQ(gespeichert ? ordner.Lies("aus.brl") + "\r\n" : "", erwartet) << fall;
+  for (std::size_t block : {4, 5, 6, 11}) {
+    TEingabe& eingabe_ = ImSpeicher(eingabe, block);
+    TSpeicherziel ziel;
+    eingabe_.Strom().Verdopple(ziel, static_cast<std::int32_t>(eingabe_.Strom().Befund().Format.Zeilen),
+                               leerzeilen, true);
+    EXPECT_EQ(ziel.bytes, erwartet) << fall << ", block " << block;
   }
-  EXPECT_EQ(InListe->Count(), 0u);
-  return OutListe->Text();
 }
 
 TEST_F(Seiten, VerdoppleSeitenBuildsTheDoubledPages) {
@@ -100,61 +143,44 @@ TEST_F(Seiten, VerdoppleSeitenBuildsTheDoubledPages) {
       // The same pages whatever the input's line ends are.
       {u"A\nB\fC\rD\n", 2, fussInnen},
   };
-  for (const auto& f : faelle) {
-    EXPECT_EQ(Verdoppelt(f.eingabe, f.leerzeilen), f.ausgabe) << std::string(f.eingabe.begin(), f.eingabe.end());
-  }
+  for (const auto& f : faelle) PruefeVerdopplung(f.eingabe, f.leerzeilen, f.ausgabe);
 }
 
-TEST_F(Seiten, OutListeCountsItsLines) {
-  Verdoppelt(u"A\r\nB\fC\r\nD\r\n", 2);
-  texte::TStringList kontrolle;
-  kontrolle.SetText(OutListe->Text());
-  EXPECT_EQ(OutListe->Count(), kontrolle.Count());
-  EXPECT_EQ(OutListe->Count(), 11u);
-}
-
-TEST_F(Seiten, HoleSeiteTakesOnePageOffTheFront) {
-  using Z = std::vector<std::u16string>;
+// HoleSeite takes the stretches between form feeds off the text, without their form feeds;
+// the last one only when it is not empty, and a form feed followed by one line end at most
+// opens no page.
+TEST_F(Seiten, HoleSeiteTakesThePagesOffTheText) {
+  using S = std::vector<std::string>;
   const struct {
     std::u16string eingabe;
-    std::u16string seite;
-    Z rest;
+    S seiten;
   } faelle[] = {
-      {u"A\r\nB\fC\r\nD", u"A\r\nB", {u"C", u"D"}},
-      {u"A\r\nB\r\n\fC\r\nD", u"A\r\nB\r\n", {u"C", u"D"}},
-      {u"A\r\nB\f\r\nC", u"A\r\nB", {u"", u"C"}},
-      {u"A\r\nB\f", u"A\r\nB", {}},
-      {u"\fC", u"", {u"C"}},
-      {u"A\r\nB", u"A\r\nB\r\n", {}},
-      {u"A\nB", u"A\r\nB\r\n", {}},
+      {u"A\r\nB\fC\r\nD", {"A\r\nB", "C\r\nD"}},
+      {u"A\r\nB\r\n\fC\r\nD", {"A\r\nB\r\n", "C\r\nD"}},
+      {u"A\r\nB\f\r\nC", {"A\r\nB", "\r\nC"}},
+      {u"A\r\nB\f", {"A\r\nB"}},
+      {u"A\r\nB\f\r\n", {"A\r\nB"}},
+      {u"A\f\f\n", {"A"}},
+      {u"A\f\f\r\n\r\n", {"A", "", "\r\n\r\n"}},
+      {u"\fC", {"", "C"}},
+      {u"A\r\nB", {"A\r\nB"}},
+      {u"\f\r\n", {}},
   };
   for (const auto& f : faelle) {
-    InListe->SetText(f.eingabe);
-    std::u16string seite = u"alt";
-    HoleSeite(seite);
-    EXPECT_EQ(seite, f.seite);
-    Z rest;
-    for (std::size_t i = 0; i < InListe->Count(); ++i) rest.push_back(InListe->Get(i));
-    EXPECT_EQ(rest, f.rest);
+    for (std::size_t block : {4, 5, 9}) {
+      S seiten;
+      ImSpeicher(f.eingabe, block).Strom().FuerJedeSeite([&](auto seite) {
+        seiten.emplace_back(seite.begin(), seite.end());
+      });
+      EXPECT_EQ(seiten, f.seiten) << Bytes(f.eingabe) << ", block " << block;
+    }
   }
-  InListe->Clear();
-  std::u16string seite = u"alt";
-  HoleSeite(seite);
-  EXPECT_EQ(seite, u"");
-}
-
-TEST_F(Seiten, HoleSeiteWorksOnAListChangedLineByLine) {
-  InListe->Add(u"A");
-  InListe->Add(u"B\fC");
-  std::u16string seite;
-  HoleSeite(seite);
-  EXPECT_EQ(seite, u"A\r\nB");
-  EXPECT_EQ(InListe->Get(0), u"C");
 }
 
 TEST_F(Seiten, ConsoleLinesOfTheSteps) {
   testhilfen::TAusgabeMitschnitt konsole;
-  InListe->SetText(u"A\r\n");
+  ImSpeicher(u"A\r\n", 4);
+  OutListe = std::make_unique<TDoppelseiten>();
   ErmittleFormat();
   VerdoppleSeiten();
   EXPECT_EQ(konsole.Text(), "Ermittle Format...Verdopple Seiten...OK.\r\n");

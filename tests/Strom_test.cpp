@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "program/Strom.h"
+#include "program/Listen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ namespace brldoppel {
 namespace {
 
 // Whatever falls on the edge of a block: a CR LF, a form feed, a UTF-8 sequence, a UTF-16
-// unit or surrogate pair. Each input goes through the two passes in blocks of 4 to 12 bytes
-// and must come out as the output line list and the literal doubling give it.
+// unit or surrogate pair. Each input goes through the two passes in blocks of 4 to 12 bytes,
+// from its bytes and from a line list, and must come out as the literal doubling gives it.
 TEST(Strom, BlockEdgesChangeNothing) {
   const std::string faelle[] = {
       "A\r\nB\r\nC\r\n",
@@ -39,8 +39,8 @@ TEST(Strom, BlockEdgesChangeNothing) {
 TEST(Strom, AFileChangedBetweenThePassesIsNoticed) {
   testhilfen::TTempOrdner ordner;
   const std::u16string name = ordner.Schreibe("ein.brl", "A\r\nB\r\n");
-  TEingabestrom eingabe;
-  ASSERT_TRUE(eingabe.Oeffne(name));
+  TEingabe eingabe;
+  eingabe.Oeffne(name);
   eingabe.Strom().Pruefe();
   EXPECT_TRUE(eingabe.Unveraendert());
   std::ofstream(ordner.Pfad() / "ein.brl", std::ios::app) << "C\r\n";

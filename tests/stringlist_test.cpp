@@ -121,14 +121,13 @@ TEST(StringList, SavesInAnsiOrElseUtf8WithMark) {
   EXPECT_EQ(ordner.Lies("utf8.brl"), "\xEF\xBB\xBF\xE2\xA0\x81\r\n");
 }
 
-TEST(StringList, TakingLinesOffTheFrontKeepsViews) {
+TEST(StringList, DeletingTheFirstLineKeepsTheOthers) {
   TStringList liste;
   liste.SetText(u"AB\r\nC\fD\r\nE");
-  liste.LoescheVorn(1);
-  liste.KuerzeZeileVorn(0, 2);
-  EXPECT_EQ(Zeilen(liste), (Z{u"D", u"E"}));
-  EXPECT_EQ(liste.Anfang(0), 6u);
-  liste.LoescheVorn(2);
+  liste.Delete(0);
+  EXPECT_EQ(Zeilen(liste), (Z{u"C\fD", u"E"}));
+  liste.Delete(0);
+  liste.Delete(0);
   EXPECT_EQ(liste.Count(), 0u);
 }
 

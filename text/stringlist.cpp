@@ -12,24 +12,6 @@
 namespace texte {
 namespace {
 
-std::size_t Finde(std::string_view t, std::size_t i, char c) {
-  const void* f = std::memchr(t.data() + i, c, t.size() - i);
-  return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t.data()) : t.size();
-}
-
-std::size_t Finde(std::u16string_view t, std::size_t i, char16_t c) {
-  const std::size_t f = t.find(c, i);
-  return f == std::u16string_view::npos ? t.size() : f;
-}
-
-// Position of the next CR or LF at or after i, or the end.
-template <class Ch>
-std::size_t NaechstesEnde(std::basic_string_view<Ch> t, std::size_t i) {
-  const std::size_t lf = Finde(t, i, Ch('\n'));
-  const std::size_t cr = Finde(t.substr(0, lf), i, Ch('\r'));
-  return cr < lf ? cr : lf;
-}
-
 // AnsiDarstellbar over a text of any length, in blocks that do not split a surrogate pair.
 bool AnsiDarstellbarInBloecken(std::u16string_view text) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
@@ -42,10 +24,9 @@ bool AnsiDarstellbarInBloecken(std::u16string_view text) {
   return true;
 }
 
-// Reads the whole file. Its size is only a hint: it may be a pipe or may grow while it is read.
-bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
-  plattform::TEingabedatei datei;
-  if (!datei.Oeffne(Name)) return false;
+// Reads the whole of an open file. Its size is only a hint: it may be a pipe or may grow while
+// it is read.
+bool LeseDatei(plattform::TEingabedatei& datei, TBytepuffer& Inhalt) {
   const std::int64_t erwartet = datei.Groesse();
   TBytepuffer daten;
   daten.Groesse(static_cast<std::size_t>(erwartet > 0 ? erwartet : 0) + 1);
@@ -64,6 +45,13 @@ bool LeseDatei(std::u16string_view Name, TBytepuffer& Inhalt) {
 
 }  // namespace
 
+TMarke ErkenneMarke(std::string_view Anfang) {
+  if (Anfang.starts_with("\xEF\xBB\xBF")) return {TTextpuffer::TArt::Utf8, 3, false};
+  if (Anfang.starts_with("\xFF\xFE")) return {TTextpuffer::TArt::Utf16, 2, false};
+  if (Anfang.starts_with("\xFE\xFF")) return {TTextpuffer::TArt::Utf16, 2, true};
+  return {TTextpuffer::TArt::Ansi, 0, false};
+}
+
 bool InAnsiCodepage(const TTextpuffer* Puffer) {
   if (plattform::AnsiIstUtf8()) return false;
   return Puffer == nullptr || Puffer->art == TTextpuffer::TArt::Ansi || Puffer->ansiDarstellbar;
@@ -75,53 +63,12 @@ std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
 
 template <class Ch>
 void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
-  const std::size_t n = text.size();
-  const std::size_t lf = ZaehleZeichen(text, Ch('\n'));
-  const std::size_t cr = ZaehleZeichen(text, Ch('\r'));
-  anfaenge_.reserve(lf + cr + 1);
-
-  // Files with only LF or only CR LF line ends, the usual case, are split at their LFs.
-  if (cr == 0 || cr == lf) {
-    const bool crlf = cr > 0;
-    bool passt = true;
-    std::size_t i = 0;
-    FuerJedesVorkommen(text, Ch('\n'), [&](std::size_t ende) {
-      if (crlf && (ende == i || text[ende - 1] != Ch('\r'))) {
-        passt = false;
-        return false;
-      }
-      anfaenge_.push_back(i);
-      textende_ = ende - (crlf ? 1 : 0);
-      i = ende + 1;
-      return true;
-    });
-    if (passt) {
-      if (i < n) {
-        anfaenge_.push_back(i);
-        textende_ = n;
-      }
-      nurCrLf_ = crlf || lf == 0;
-      gleichesEnde_ = crlf ? 2 : 1;
-      return;
-    }
-    anfaenge_.clear();
-    textende_ = 0;
-  }
-
-  gleichesEnde_ = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    anfaenge_.push_back(i);
-    const std::size_t ende = NaechstesEnde(text, i);
+  anfaenge_.reserve(ZaehleZeichen(text, Ch('\n')) + 1);
+  const TZeilenenden enden = ZerlegeZeilen(text, [this](std::size_t anfang, std::size_t ende) {
+    anfaenge_.push_back(anfang);
     textende_ = ende;
-    if (ende == n) break;
-    if (text[ende] == Ch('\r') && ende + 1 < n && text[ende + 1] == Ch('\n')) {
-      i = ende + 2;
-    } else {
-      nurCrLf_ = false;
-      i = ende + 1;
-    }
-  }
+  });
+  gleichesEnde_ = enden.nurCrLf ? 2 : enden.nurLf ? 1 : 0;
 }
 
 void TStringList::Uebernimm(std::shared_ptr<TTextpuffer> Puffer) {
@@ -145,17 +92,6 @@ std::uint64_t TStringList::LaengeIn(std::basic_string_view<Ch> text, std::size_t
 
 std::uint64_t TStringList::LaengeGemischt(std::size_t k) const {
   return puffer_->Mit([this, k](auto text) { return LaengeIn(text, k); });
-}
-
-std::size_t TStringList::ZeileBei(std::uint64_t Position) const {
-  // Pages are taken off the front, so the line looked for is mostly near the first one:
-  // widen the range in steps that double, then search it by halves.
-  std::size_t bis = 1;
-  while (erste_ + bis < anfaenge_.size() && anfaenge_[erste_ + bis] <= Position) bis *= 2;
-  const auto von = anfaenge_.begin() + static_cast<std::ptrdiff_t>(erste_ + bis / 2);
-  const auto ende = anfaenge_.begin() + static_cast<std::ptrdiff_t>(std::min(erste_ + bis + 1, anfaenge_.size()));
-  const auto danach = std::upper_bound(von, ende, Position);
-  return static_cast<std::size_t>(danach - anfaenge_.begin()) - erste_ - 1;
 }
 
 TZeilenansicht TStringList::Zeile(std::size_t i) const {
@@ -182,12 +118,9 @@ std::vector<std::u16string> TStringList::AlleZeilen() const {
 void TStringList::Baue(const std::vector<std::u16string>& Zeilen) {
   auto puffer = std::make_shared<TTextpuffer>();
   std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge;
-  bool nurCrLf = true;
   for (const std::u16string& zeile : Zeilen) {
     if (!anfaenge.empty()) puffer->utf16 += u"\r\n";
     anfaenge.push_back(puffer->utf16.size());
-    // A line that holds a line end of its own stays one line, as it was put.
-    nurCrLf = nurCrLf && zeile.find_first_of(u"\r\n") == std::u16string::npos;
     puffer->utf16 += zeile;
   }
   Clear();
@@ -196,7 +129,6 @@ void TStringList::Baue(const std::vector<std::u16string>& Zeilen) {
   puffer_ = std::move(puffer);
   anfaenge_ = std::move(anfaenge);
   gleichesEnde_ = 2;
-  nurCrLf_ = nurCrLf;
   if (anfaenge_.empty()) Clear();
 }
 
@@ -229,22 +161,11 @@ void TStringList::Clear() {
   textende_ = 0;
   erste_ = 0;
   gleichesEnde_ = 2;
-  nurCrLf_ = true;
 }
 
 void TStringList::LoescheVorn(std::size_t Anzahl) {
   erste_ += Anzahl;
   if (Count() == 0) Clear();
-}
-
-void TStringList::KuerzeZeileVorn(std::size_t i, std::size_t Anzahl) {
-  if (i == 0) {
-    anfaenge_[erste_] += Anzahl;
-    return;
-  }
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen[i].erase(0, Anzahl);
-  Baue(zeilen);
 }
 
 std::u16string TStringList::Text() const {
@@ -263,26 +184,33 @@ void TStringList::SetText(std::u16string_view t) {
 }
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
+  plattform::TEingabedatei datei;
+  if (!datei.Oeffne(Name)) throw plattform::EInOutError(u"Die Datei kann nicht geöffnet werden");
+  LoadFromStream(datei);
+}
+
+void TStringList::LoadFromStream(plattform::TEingabedatei& Datei) {
   TBytepuffer bytes;
-  if (!LeseDatei(Name, bytes)) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
+  if (!LeseDatei(Datei, bytes)) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
   LoadFromBytes(std::move(bytes));
 }
 
 void TStringList::LoadFromBytes(TBytepuffer bytes) {
   auto puffer = std::make_shared<TTextpuffer>();
   const std::string_view b(bytes);
+  const TMarke marke = ErkenneMarke(b);
   bool gueltig = true;
-  if (b.starts_with("\xEF\xBB\xBF")) {
+  if (marke.art == TTextpuffer::TArt::Utf8) {
     // UTF-8 stays as it was read: its line ends and form feeds are single bytes.
-    const TUtf8Pruefung pruefung = PruefeUtf8(b.substr(3));
+    const TUtf8Pruefung pruefung = PruefeUtf8(b.substr(marke.laenge));
     gueltig = pruefung.gueltig;
     puffer->art = TTextpuffer::TArt::Utf8;
-    puffer->beginn = 3;
+    puffer->beginn = marke.laenge;
     puffer->nurAscii = pruefung.nurAscii;
     puffer->ansiDarstellbar = pruefung.ansiDarstellbar;
     puffer->schmal = std::move(bytes);
-  } else if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) {
-    gueltig = VonUtf16(b.substr(2), b[0] == '\xFE', puffer->utf16);
+  } else if (marke.art == TTextpuffer::TArt::Utf16) {
+    gueltig = VonUtf16(b.substr(marke.laenge), marke.bigEndian, puffer->utf16);
   } else if (plattform::AnsiIstByteTransparent()) {
     puffer->art = TTextpuffer::TArt::Ansi;
     puffer->schmal = std::move(bytes);

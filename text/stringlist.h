@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dateien.h"
 #include "text/puffer.h"
 #include "text/zeichen.h"
 
@@ -40,6 +41,16 @@ struct TTextpuffer {
   /// The characters of a stretch of the byte text.
   std::u16string Dekodiere(std::string_view Bytes) const;
 };
+
+/// The byte-order mark at the start of a file, and the encoding it names for the rest: UTF-8,
+/// UTF-16 little- or big-endian, else none (art Ansi, length 0). The one place where marks
+/// are told apart.
+struct TMarke {
+  TTextpuffer::TArt art = TTextpuffer::TArt::Ansi;
+  std::size_t laenge = 0;
+  bool bigEndian = false;
+};
+TMarke ErkenneMarke(std::string_view Anfang);
 
 /// True when the text held in Puffer (none: the empty text) is saved in the ANSI code page:
 /// the code page holds every character of it and is not UTF-8. Otherwise it is saved as UTF-8
@@ -87,6 +98,8 @@ class TStringList {
   /// LE or BE), else in the ANSI code page. Raises EInOutError when the file cannot be read
   /// and EEncodingError when it is not valid in the encoding its mark names.
   void LoadFromFile(std::u16string_view Name);
+  /// The same from a file that is open already, read from where it stands to its end.
+  void LoadFromStream(plattform::TEingabedatei& Datei);
   /// Replaces the lines by those of a file's bytes, as LoadFromFile does; on failure the list
   /// keeps its lines.
   void LoadFromBytes(TBytepuffer Bytes);
@@ -95,18 +108,13 @@ class TStringList {
   /// its mark. Raises EInOutError on failure.
   void SaveToFile(std::u16string_view Name) const;
 
-  // Access for linear-time page processing.
-
-  /// Line i as stored, without a copy.
-  TZeilenansicht Zeile(std::size_t i) const;
-  /// Removes the first Anzahl characters of line i; without a copy for the first line.
-  void KuerzeZeileVorn(std::size_t i, std::size_t Anzahl);
-  /// Removes the first Anzahl lines, without moving the others.
-  void LoescheVorn(std::size_t Anzahl);
-  /// The buffer the lines point into; shared, so that views of it may outlive the list. The
-  /// lines follow each other in it, separated only by their line ends.
+  /// The buffer that holds the list's text, as it was loaded or set; shared, so that a reader
+  /// of it may outlive the list. Its lines follow each other, separated by their line ends.
   std::shared_ptr<const TTextpuffer> Puffer() const { return puffer_; }
-  /// The position and length of line i in Puffer().
+
+ private:
+  // Line i as stored, without a copy, and where it stands in the buffer.
+  TZeilenansicht Zeile(std::size_t i) const;
   std::uint64_t Anfang(std::size_t i) const { return anfaenge_[erste_ + i]; }
   std::uint64_t Laenge(std::size_t i) const {
     const std::size_t k = erste_ + i;
@@ -114,13 +122,8 @@ class TStringList {
     if (gleichesEnde_ != 0) return anfaenge_[k + 1] - gleichesEnde_ - anfaenge_[k];
     return LaengeGemischt(k);
   }
-  /// The index of the line that holds position Position of Puffer(): the last line that
-  /// starts at or before it.
-  std::size_t ZeileBei(std::uint64_t Position) const;
-  /// True when every line end in the buffer is CR LF.
-  bool NurCrLf() const { return nurCrLf_; }
-
- private:
+  // Removes the first Anzahl lines, without moving the others.
+  void LoescheVorn(std::size_t Anzahl);
   // Makes the lines those of a text loaded or set into Puffer.
   void Uebernimm(std::shared_ptr<TTextpuffer> Puffer);
   template <class Ch>
@@ -140,7 +143,6 @@ class TStringList {
   std::size_t erste_ = 0;
   // The length of every line end in the buffer when they are all alike (1 or 2), else 0.
   unsigned gleichesEnde_ = 2;
-  bool nurCrLf_ = true;
 };
 
 }  // namespace texte

@@ -2,6 +2,7 @@
 #pragma once
 // Scans over text: occurrences of a character, and the lines of a stretch.
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -40,44 +41,107 @@ void FuerJedesVorkommen(std::basic_string_view<Ch> text, Ch c, F&& f) {
   }
 }
 
-/// The number of times c occurs in text. Counts in blocks with narrow counters, which the
-/// compiler turns into wide vector instructions: on the 100 MB book of bench/ the whole run
-/// takes 0.137 s so against 0.21 s with std::count (35 % less time).
+/// The number of times c occurs in text. Counts sixteen bytes at a time where the processor
+/// can, so that the count does not depend on the compiler vectorising a loop (it does not at
+/// -O2, the level of the release build): on the 100 MB book of bench/ the whole run takes
+/// 0.17 s so against 0.27 s with the plain loop at -O2.
 template <class Ch>
 std::size_t ZaehleZeichen(std::basic_string_view<Ch> text, Ch c) {
   std::size_t gesamt = 0;
   const Ch* p = text.data();
   std::size_t rest = text.size();
-  while (rest > 0) {
-    const std::size_t block = rest < 255 ? rest : 255;
-    unsigned char anzahl = 0;
-    for (std::size_t i = 0; i < block; ++i) anzahl += static_cast<unsigned char>(p[i] == c);
-    gesamt += anzahl;
-    p += block;
-    rest -= block;
+#if defined(__SSE2__)
+  constexpr std::size_t kJeBlock = 16 / sizeof(Ch);
+  const __m128i muster = sizeof(Ch) == 1 ? _mm_set1_epi8(static_cast<char>(c))
+                                         : _mm_set1_epi16(static_cast<short>(c));
+  // Each comparison gives -1 per match in its lane; lanes add up for at most 255 blocks.
+  while (rest >= kJeBlock) {
+    const std::size_t bloecke = std::min<std::size_t>(rest / kJeBlock, 255);
+    __m128i summe = _mm_setzero_si128();
+    for (std::size_t b = 0; b < bloecke; ++b) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b * kJeBlock));
+      summe = _mm_sub_epi8(summe, sizeof(Ch) == 1 ? _mm_cmpeq_epi8(block, muster) : _mm_cmpeq_epi16(block, muster));
+    }
+    // A 16-bit match counts in both of its bytes.
+    const __m128i bytesummen = _mm_sad_epu8(summe, _mm_setzero_si128());
+    const std::size_t treffer = static_cast<std::size_t>(_mm_cvtsi128_si32(bytesummen)) +
+                                static_cast<std::size_t>(_mm_extract_epi16(bytesummen, 4));
+    gesamt += treffer / sizeof(Ch);
+    p += bloecke * kJeBlock;
+    rest -= bloecke * kJeBlock;
   }
+#endif
+  for (std::size_t i = 0; i < rest; ++i) gesamt += p[i] == c ? 1 : 0;
   return gesamt;
 }
 
-/// Calls zeile(view) for each line of a stretch of text, split as TStringList::SetText does.
-/// Gives true when the stretch ends with a line end.
+/// What splitting a stretch of text into lines found.
+struct TZeilenenden {
+  bool nurCrLf = true;  // every line end was CR LF (also when there was none)
+  bool nurLf = true;    // every line end was a lone LF (also when there was none)
+  bool amEnde = false;  // the stretch ends with a line end
+};
+
+/// Calls zeile(anfang, ende) for each line of a stretch of text, in order. A line ends at
+/// CR LF, at a lone CR or at a lone LF; a line end at the very end adds no line; every other
+/// character is part of its line. This is the one rule by which the tool splits text into
+/// lines: the line list, the format count and the doubling all use it.
 template <class Ch, class F>
-bool FuerJedeZeile(std::basic_string_view<Ch> text, F&& zeile) {
-  std::size_t anfang = 0;
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+  TZeilenenden gefunden;
   const std::size_t n = text.size();
+  const std::size_t lf = ZaehleZeichen(text, Ch('\n'));
+  const std::size_t cr = ZaehleZeichen(text, Ch('\r'));
+  // Only LF or only CR LF line ends, the usual case: the lines are found at their LFs. As many
+  // CRs as LFs are all paired only when each LF follows a CR, which is checked first.
+  bool gepaart = cr == 0;
+  if (cr == lf && cr > 0) {
+    gepaart = true;
+    FuerJedesVorkommen(text, Ch('\n'), [&](std::size_t p) {
+      gepaart = p > 0 && text[p - 1] == Ch('\r');
+      return gepaart;
+    });
+  }
+  if (gepaart) {
+    const std::size_t endeLaenge = cr > 0 ? 2 : 1;
+    std::size_t i = 0;
+    FuerJedesVorkommen(text, Ch('\n'), [&](std::size_t p) {
+      zeile(i, p + 1 - endeLaenge);
+      i = p + 1;
+      return true;
+    });
+    if (i < n) zeile(i, n);
+    gefunden.nurCrLf = cr > 0 || lf == 0;
+    gefunden.nurLf = cr == 0;
+    gefunden.amEnde = n > 0 && i == n;
+    return gefunden;
+  }
+  std::size_t anfang = 0;
   std::size_t i = 0;
   while (i < n) {
     const Ch c = text[i];
-    if (c == Ch('\r') || c == Ch('\n')) {
-      zeile(text.substr(anfang, i - anfang));
-      i += (c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n')) ? 2 : 1;
-      anfang = i;
-    } else {
+    if (c != Ch('\r') && c != Ch('\n')) {
       ++i;
+      continue;
     }
+    zeile(anfang, i);
+    const bool crLf = c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n');
+    gefunden.nurCrLf = gefunden.nurCrLf && crLf;
+    gefunden.nurLf = gefunden.nurLf && c == Ch('\n');
+    i += crLf ? 2 : 1;
+    anfang = i;
   }
-  if (anfang < n) zeile(text.substr(anfang));
-  return n > 0 && anfang == n;
+  if (anfang < n) zeile(anfang, n);
+  gefunden.amEnde = n > 0 && anfang == n;
+  return gefunden;
+}
+
+/// Calls zeile(view) for each line of a stretch of text, split by ZerlegeZeilen. Gives true
+/// when the stretch ends with a line end.
+template <class Ch, class F>
+bool FuerJedeZeile(std::basic_string_view<Ch> text, F&& zeile) {
+  return ZerlegeZeilen(text, [&](std::size_t anfang, std::size_t ende) { zeile(text.substr(anfang, ende - anfang)); })
+      .amEnde;
 }
 
 }  // namespace texte

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "program/Listen.h"
+
+#include <bit>
+
+#include "platform/fehler.h"
+
+namespace brldoppel {
+
+void TEingabe::Oeffne(std::u16string_view Name) {
+  if (!datei_.Oeffne(Name)) throw plattform::EInOutError(u"Die Datei kann nicht geöffnet werden");
+  stand_ = datei_.Stand();
+  if (TStrom::Lesbar() && datei_.Groesse() >= 0) {
+    ausDatei_ = true;
+    quelle_ = std::make_unique<texte::TDateiquelle>(datei_);
+    strom_ = std::make_unique<TStrom>(*quelle_, static_cast<std::uint64_t>(stand_.Groesse));
+    return;
+  }
+  auto liste = std::make_unique<texte::TStringList>();
+  liste->LoadFromStream(datei_);
+  Halte(std::move(liste));
+}
+
+void TEingabe::Halte(std::unique_ptr<texte::TStringList> Liste, std::size_t Block) {
+  ausDatei_ = false;
+  liste_ = std::move(Liste);
+  const auto puffer = liste_->Puffer();
+  if (!puffer) {
+    // An empty list: an empty text.
+    quelle_ = std::make_unique<texte::TSpeicherquelle>(std::string_view());
+    strom_ = std::make_unique<TStrom>(*quelle_, 0, texte::TMarke{}, Block);
+    return;
+  }
+  if (puffer->breit()) {
+    // The list's UTF-16, in the order of this machine, without a mark.
+    const std::string_view bytes(reinterpret_cast<const char*>(puffer->utf16.data()), 2 * puffer->utf16.size());
+    quelle_ = std::make_unique<texte::TSpeicherquelle>(bytes);
+    const texte::TMarke kodierung{texte::TTextpuffer::TArt::Utf16, 0, std::endian::native == std::endian::big};
+    strom_ = std::make_unique<TStrom>(*quelle_, bytes.size(), kodierung, Block);
+    return;
+  }
+  // Bytes as they were read, the mark included, which names their encoding again.
+  const std::string_view bytes(puffer->schmal);
+  quelle_ = std::make_unique<texte::TSpeicherquelle>(bytes);
+  strom_ = std::make_unique<TStrom>(*quelle_, bytes.size(), Block);
+}
+
+bool TEingabe::Unveraendert() const { return !ausDatei_ || datei_.Stand() == stand_; }
+
+void TDoppelseiten::Beginne(TEingabe& Eingabe, std::int32_t MaxZeilen, std::int32_t Leerzeilen) {
+  eingabe_ = &Eingabe;
+  maxZeilen_ = MaxZeilen;
+  leerzeilen_ = Leerzeilen;
+}
+
+}  // namespace brldoppel
