@@ -26,21 +26,6 @@ std::size_t EndeGanzerZeilen(std::basic_string_view<Ch> v) {
 
 }  // namespace
 
-void TFormatZaehler::Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
-  ++z_;
-  format_.Breite = std::max(format_.Breite, Vor);
-  letzteLeerNachFF_ = false;
-  if (!HatFF) return;
-  format_.Zeilen = std::max(format_.Zeilen, z_);
-  z_ = 1;  // the line also opens the next page
-  format_.Breite = std::max(format_.Breite, Nach);
-  letzteLeerNachFF_ = Nach == 0;
-}
-
-TFormat TFormatZaehler::Ende() const {
-  return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite};
-}
-
 TStrom::TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block)
     : quelle_(Quelle), groesse_(Groesse), block_(Block) {}
 
@@ -114,7 +99,7 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   bool utf8Breiten = false;
   if constexpr (sizeof(Ch) == 1) {
     if (merkmale_.art == TArt::Utf8) {
-      const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text);
+      const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar);
       if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
       merkmale_.nurAscii = merkmale_.nurAscii && pruefung.nurAscii;
       merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && pruefung.ansiDarstellbar;
@@ -130,19 +115,25 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     }
     return static_cast<std::int64_t>(bis - von);
   };
-  const std::size_t letztes = text.rfind(Ch('\f'));
-  if (letztes != std::basic_string_view<Ch>::npos) letztesFF_ = static_cast<std::int64_t>(anfang + letztes);
   // The form feeds are looked for in the whole stretch at once; a line without one costs no
   // search of its own. Only the first form feed of a line divides pages.
-  std::size_t ff = text.find(Ch('\f'));
+  std::size_t ff = texte::FindeZeichen(text, Ch('\f'));
+  std::size_t letztes = ff;
   const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, [&](std::size_t von, std::size_t bis) {
     if (ff >= bis) {
       zaehler_.Zeile(breite(von, bis), false, 0);
       return;
     }
     zaehler_.Zeile(breite(von, ff), true, breite(ff + 1, bis));
-    ff = text.find(Ch('\f'), bis);
+    letztes = ff;
+    // The stretch's last form feed is in the last line that holds one.
+    for (std::size_t weiteres = ff; (weiteres = texte::FindeZeichen(text.substr(0, bis), Ch('\f'), weiteres + 1)) !=
+                                    std::basic_string_view<Ch>::npos;) {
+      letztes = weiteres;
+    }
+    ff = texte::FindeZeichen(text, Ch('\f'), bis);
   });
+  if (letztes != std::basic_string_view<Ch>::npos) letztesFF_ = static_cast<std::int64_t>(anfang + letztes);
   befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;
 }
 

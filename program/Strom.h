@@ -14,6 +14,7 @@
 #include "program/Kopien.h"
 #include "text/quelle.h"
 #include "text/stringlist.h"
+#include "text/zeichen.h"
 
 namespace brldoppel {
 
@@ -30,9 +31,18 @@ class TFormatZaehler {
  public:
   /// One line: its width before the first form feed (the whole line without one), whether it
   /// holds one, and its width after it.
-  void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach);
+  void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
+    ++z_;
+    format_.Breite = std::max(format_.Breite, Vor);
+    letzteLeerNachFF_ = false;
+    if (!HatFF) return;
+    format_.Zeilen = std::max(format_.Zeilen, z_);
+    z_ = 1;  // the line also opens the next page
+    format_.Breite = std::max(format_.Breite, Nach);
+    letzteLeerNachFF_ = Nach == 0;
+  }
   /// The format after the last line; a form feed that ends the last line opens no page.
-  TFormat Ende() const;
+  TFormat Ende() const { return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite}; }
 
  private:
   std::int64_t z_ = 0;
@@ -64,10 +74,10 @@ class TSeitenleser {
   bool HoleSeite(std::basic_string_view<Ch>& Seite) {
     if (fertig_) return false;
     auto v = Bis(fenster_.Ab(position_));
-    std::size_t ff = v.find(Ch('\f'));
+    std::size_t ff = texte::FindeZeichen(v, Ch('\f'));
     while (ff == std::basic_string_view<Ch>::npos && position_ + v.size() < ende_) {
       v = Bis(fenster_.Mehr(position_));
-      ff = v.find(Ch('\f'));
+      ff = texte::FindeZeichen(v, Ch('\f'));
     }
     if (ff == std::basic_string_view<Ch>::npos) {
       fertig_ = true;

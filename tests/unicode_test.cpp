@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/ansi.h"
 
 namespace {
@@ -29,6 +32,55 @@ TEST(Ansi, Windows1252IsByteTransparent) {
   EXPECT_FALSE(plattform::AnsiDarstellbar(u"A\u2801"));
   EXPECT_FALSE(plattform::AnsiDarstellbar(u"\u0080"));
   EXPECT_TRUE(plattform::AnsiDarstellbar(u"\u20AC\u00FF\u008D"));
+}
+
+}  // namespace
+
+namespace {
+
+// The checks that run many bytes at a time must agree with the decoder, which reads one
+// sequence at a time, wherever a sequence falls against their blocks of 16 and 64 bytes.
+TEST(Unicode, BlockwiseUtf8ChecksAgreeWithTheDecoder) {
+  const std::string stuecke[] = {
+      "A", "\r\n", "\xC3\xA4", "\xE2\xA0\x81", "\xF0\x9F\x98\x80", "\xE0\xA0\x80", "\xED\x9F\xBF",
+      "\xF4\x8F\xBF\xBF", "\xF0\x90\x80\x80",
+      // Faults: a lone continuation, C0 and C1, an overlong E0 or F0, a surrogate, above
+      // U+10FFFF, F5 and above, a cut sequence.
+      "\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
+      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE2\xA0", "\xF0\x9F\x98"};
+  std::uint32_t zufall = 12345;
+  const auto naechste = [&zufall] {
+    zufall = zufall * 1103515245u + 12345u;
+    return zufall >> 16;
+  };
+  for (int versuch = 0; versuch < 20000; ++versuch) {
+    std::string bytes;
+    const std::size_t laenge = naechste() % 160;
+    // Mostly valid pieces, so that a fault stands alone in long valid text.
+    while (bytes.size() < laenge) {
+      const std::size_t k = naechste() % 40;
+      bytes += stuecke[k < 30 ? k % 9 : k - 21];
+    }
+    std::u16string text;
+    const bool gueltig = texte::VonUtf8(bytes, text);
+    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(bytes);
+    ASSERT_EQ(pruefung.gueltig, gueltig) << testing::PrintToString(bytes);
+    if (!gueltig) continue;
+    EXPECT_EQ(texte::Utf16Laenge(bytes), text.size());
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    EXPECT_EQ(pruefung.nurAscii, ascii);
+    EXPECT_EQ(pruefung.ansiDarstellbar, plattform::AnsiDarstellbar(text));
+  }
+}
+
+TEST(Unicode, SurrogatePairsAreCheckedWhereverTheyFall) {
+  for (std::size_t vorn = 0; vorn < 20; ++vorn) {
+    const std::u16string a(vorn, u'a');
+    EXPECT_TRUE(texte::PaareVollstaendig(a + u"\xD83D\xDE00" + a));
+    EXPECT_FALSE(texte::PaareVollstaendig(a + u"\xD83D" + a));
+    EXPECT_FALSE(texte::PaareVollstaendig(a + u"\xDE00" + a));
+    EXPECT_FALSE(texte::PaareVollstaendig(a + u"\xD83D"));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Where the bytes of a text are read from by position, and a window onto its characters that
 // holds a block, or more where one stretch of text needs it.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -103,10 +104,15 @@ class TFenster {
     }
     if constexpr (sizeof(Ch) == 2) {
       breit_.resize(static_cast<std::size_t>(anzahl));
-      for (std::size_t k = 0; k < breit_.size(); ++k) {
-        const auto a = static_cast<unsigned char>(bytes_.data()[2 * k]);
-        const auto b = static_cast<unsigned char>(bytes_.data()[2 * k + 1]);
-        breit_[k] = static_cast<char16_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
+      // Units in this machine's own order are copied as they are.
+      if (bigEndian_ == (std::endian::native == std::endian::big)) {
+        std::memcpy(breit_.data(), bytes_.data(), bytes);
+      } else {
+        for (std::size_t k = 0; k < breit_.size(); ++k) {
+          const auto a = static_cast<unsigned char>(bytes_.data()[2 * k]);
+          const auto b = static_cast<unsigned char>(bytes_.data()[2 * k + 1]);
+          breit_[k] = static_cast<char16_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
+        }
       }
     }
     anfang_ = position;

@@ -28,8 +28,9 @@ struct TUtf8Pruefung {
   bool nurAscii = true;
   bool ansiDarstellbar = true;  // every character has a byte of its own in the ANSI code page
 };
-/// Checks UTF-8 bytes with the rules of VonUtf8, without decoding them.
-TUtf8Pruefung PruefeUtf8(std::string_view Bytes);
+/// Checks UTF-8 bytes with the rules of VonUtf8, without decoding them. Without AuchAnsi,
+/// whether the ANSI code page holds every character is not asked (ansiDarstellbar false).
+TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
 
 /// The number of 16-bit characters that valid UTF-8 bytes stand for.
 std::uint64_t Utf16Laenge(std::string_view Utf8);
