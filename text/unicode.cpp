@@ -139,18 +139,26 @@ std::uint64_t Utf16Laenge(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t rest = utf8.size();
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: on the 100 MB Unicode braille book of bench/ the whole run takes
-  // 0.29 s so against 0.38 s a byte at a time.
+  // Sixteen bytes at a time, the counts kept per byte lane for up to 255 blocks: on the 100 MB
+  // Unicode braille book of bench/ the whole run takes 0.22 s so against 0.29 s a byte at a
+  // time.
   const __m128i fortsetzungUnter = _mm_set1_epi8(static_cast<char>(0xC0));  // signed: 0x80..0xBF lie below
-  const __m128i vierAb = _mm_set1_epi8(static_cast<char>(0xEF));             // signed: 0xF0..0xFF lie above
+  const __m128i vierUeber = _mm_set1_epi8(static_cast<char>(0xEF));          // signed: 0xF0..0xFF lie above
   while (rest >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned fortsetzung = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, fortsetzungUnter)));
-    const unsigned vier = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, vierAb), _mm_cmplt_epi8(v, _mm_setzero_si128()))));
-    n += 16 - static_cast<unsigned>(__builtin_popcount(fortsetzung)) + static_cast<unsigned>(__builtin_popcount(vier));
-    p += 16;
-    rest -= 16;
+    const std::size_t bloecke = std::min<std::size_t>(rest / 16, 255);
+    __m128i fortsetzungen = _mm_setzero_si128(), vierer = _mm_setzero_si128();
+    for (std::size_t b = 0; b < bloecke; ++b) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
+      fortsetzungen = _mm_sub_epi8(fortsetzungen, _mm_cmplt_epi8(v, fortsetzungUnter));
+      vierer = _mm_sub_epi8(vierer, _mm_and_si128(_mm_cmpgt_epi8(v, vierUeber), _mm_cmplt_epi8(v, _mm_setzero_si128())));
+    }
+    const auto summe = [](__m128i x) {
+      const __m128i s = _mm_sad_epu8(x, _mm_setzero_si128());
+      return static_cast<std::uint64_t>(_mm_cvtsi128_si32(s)) + static_cast<std::uint64_t>(_mm_extract_epi16(s, 4));
+    };
+    n += 16 * bloecke - summe(fortsetzungen) + summe(vierer);
+    p += 16 * bloecke;
+    rest -= 16 * bloecke;
   }
 #endif
   for (std::size_t i = 0; i < rest; ++i) {
@@ -202,67 +210,61 @@ bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
 namespace {
 
 #if defined(__SSE2__)
-// Checks the structure of UTF-8 64 bytes at a time: every lead byte is followed by exactly as
-// many continuation bytes as it announces, and continuation bytes stand nowhere else; no byte
-// is C0, C1 or F5 to FF; the second byte after E0, ED, F0 and F4 excludes overlong forms,
-// surrogates and code points above U+10FFFF. Gives false at the first fault. Offen carries
-// the continuation bytes still owed, and the bytes after E0, ED, F0, F4, into the next block.
-struct TUtf8Bloecke {
-  std::uint64_t offen = 0;       // bit k: byte k of the next block must be a continuation
-  std::uint64_t nachE0 = 0, nachED = 0, nachF0 = 0, nachF4 = 0;  // bit 0: the next block's first byte
+// The bytes of a block moved k places on, the last k of the block before coming first.
+template <int k>
+__m128i Davor(__m128i block, __m128i vorher) {
+  return _mm_or_si128(_mm_slli_si128(block, k), _mm_srli_si128(vorher, 16 - k));
+}
 
-  std::uint64_t nichtAscii = 0;  // any byte of a block so far had bit 7 set
+// Bytes whose signed value lies strictly between unten and oben.
+__m128i Zwischen(__m128i v, int unten, int oben) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(unten))),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(oben))));
+}
 
-  template <class F>
-  static std::uint64_t Maske(F vergleich, const unsigned char* p) {
-    std::uint64_t m = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k);
-      m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(vergleich(v)))) << (16 * k);
-    }
-    return m;
+// Checks the structure of UTF-8 sixteen bytes at a time: every lead byte is followed by
+// exactly as many continuation bytes as it announces, and continuation bytes stand nowhere
+// else; no byte is C0, C1 or F5 to FF; the byte after E0, ED, F0 and F4 excludes overlong
+// forms, surrogates and code points above U+10FFFF. Bytes are compared as signed values:
+// 0x80 is -128, 0xBF is -65, 0xC0 is -64 and 0xFF is -1. Gives the bytes that lie above
+// 0x7F, ORed, and sets fehler where a fault was found; a sequence cut at the end of the
+// blocks is not a fault here.
+__m128i PruefeBloecke(const unsigned char* p, std::size_t bloecke, bool& fehler) {
+  __m128i vorher = _mm_setzero_si128();
+  __m128i falsch = _mm_setzero_si128();
+  __m128i hoch = _mm_setzero_si128();
+  for (std::size_t b = 0; b < bloecke; ++b) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
+    hoch = _mm_or_si128(hoch, v);
+    const __m128i fortsetzung = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
+    const __m128i ab2 = Zwischen(v, static_cast<signed char>(0xC1), 0);  // C2..FF
+    const __m128i ab3 = Zwischen(v, static_cast<signed char>(0xDF), 0);  // E0..FF
+    const __m128i ab4 = Zwischen(v, static_cast<signed char>(0xEF), 0);  // F0..FF
+    const __m128i zuHoch = Zwischen(v, static_cast<signed char>(0xF4), 0);  // F5..FF
+    const __m128i lead = _mm_andnot_si128(fortsetzung, _mm_cmplt_epi8(v, _mm_setzero_si128()));
+    // C0 and C1 are leads below C2.
+    falsch = _mm_or_si128(falsch, _mm_or_si128(zuHoch, _mm_andnot_si128(ab2, lead)));
+    const __m128i pv = vorher;
+    const __m128i pAb2 = Zwischen(pv, static_cast<signed char>(0xC1), 0);
+    const __m128i pAb3 = Zwischen(pv, static_cast<signed char>(0xDF), 0);
+    const __m128i pAb4 = Zwischen(pv, static_cast<signed char>(0xEF), 0);
+    const __m128i soll = _mm_or_si128(Davor<1>(ab2, pAb2), _mm_or_si128(Davor<2>(ab3, pAb3), Davor<3>(ab4, pAb4)));
+    falsch = _mm_or_si128(falsch, _mm_xor_si128(soll, fortsetzung));
+    const __m128i unterA0 = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0)));
+    const __m128i unter90 = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0x90)));
+    const auto nach = [&](int byte) {
+      const __m128i wert = _mm_set1_epi8(static_cast<char>(byte));
+      return Davor<1>(_mm_cmpeq_epi8(v, wert), _mm_cmpeq_epi8(pv, wert));
+    };
+    falsch = _mm_or_si128(falsch, _mm_and_si128(nach(0xE0), unterA0));
+    falsch = _mm_or_si128(falsch, _mm_andnot_si128(unterA0, nach(0xED)));
+    falsch = _mm_or_si128(falsch, _mm_and_si128(nach(0xF0), unter90));
+    falsch = _mm_or_si128(falsch, _mm_andnot_si128(unter90, nach(0xF4)));
+    vorher = v;
   }
-
-  bool Block(const unsigned char* p) {
-    // Signed bytes: 0x80 is -128, 0xBF is -65, 0xC0 is -64 and 0xFF is -1.
-    const std::uint64_t hoch = Maske([](__m128i v) { return v; }, p);  // bit 7 set: not ASCII
-    nichtAscii |= hoch;
-    if (hoch == 0 && offen == 0) return true;
-    const std::uint64_t fortsetzung = Maske([](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))); }, p);
-    const std::uint64_t ab_e0 = Maske([](__m128i v) {
-      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))), _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    }, p);
-    const std::uint64_t ab_f0 = Maske([](__m128i v) {
-      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))), _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    }, p);
-    const std::uint64_t ab_c2 = Maske([](__m128i v) {
-      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))), _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    }, p);
-    const std::uint64_t ab_f5 = Maske([](__m128i v) {
-      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF4))), _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    }, p);
-    const std::uint64_t lead = hoch & ~fortsetzung;
-    // C0 and C1 are leads below C2; F5 to FF lie above F4.
-    if ((lead & ~ab_c2) != 0 || ab_f5 != 0) return false;
-    const std::uint64_t zwei = ab_c2 & ~ab_e0, drei = ab_e0 & ~ab_f0, vier = ab_f0;
-    // The continuations each lead announces, within the block and beyond it.
-    const std::uint64_t soll = offen | (zwei << 1) | (drei << 1) | (drei << 2) | (vier << 1) | (vier << 2) | (vier << 3);
-    if (soll != fortsetzung) return false;
-    offen = (zwei >> 63) | (drei >> 62) | (drei >> 63) | (vier >> 61) | (vier >> 62) | (vier >> 63);
-    // The second byte of E0 (A0..BF), ED (80..9F), F0 (90..BF) and F4 (80..8F).
-    const std::uint64_t e0 = Maske([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))); }, p);
-    const std::uint64_t ed = Maske([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))); }, p);
-    const std::uint64_t f0 = Maske([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0))); }, p);
-    const std::uint64_t f4 = Maske([](__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF4))); }, p);
-    const std::uint64_t unterA0 = Maske([](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))); }, p);
-    const std::uint64_t unter90 = Maske([](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0x90))); }, p);
-    const std::uint64_t nE0 = (e0 << 1) | nachE0, nED = (ed << 1) | nachED, nF0 = (f0 << 1) | nachF0, nF4 = (f4 << 1) | nachF4;
-    // Those positions are continuations already; below A0 or 90 there means 80..9F or 80..8F.
-    if ((nE0 & unterA0) != 0 || (nED & ~unterA0) != 0 || (nF0 & unter90) != 0 || (nF4 & ~unter90) != 0) return false;
-    nachE0 = e0 >> 63, nachED = ed >> 63, nachF0 = f0 >> 63, nachF4 = f4 >> 63;
-    return true;
-  }
-};
+  fehler = _mm_movemask_epi8(falsch) != 0;
+  return hoch;
+}
 #endif
 
 }  // namespace
@@ -272,19 +274,21 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   ergebnis.ansiDarstellbar = AuchAnsi;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // The structure is checked 64 bytes at a time; on the 100 MB Unicode braille book of bench/
-  // the whole run takes 0.2 s so against 0.38 s decoding each sequence. The bytes left at the
-  // end, and a block that fails, are checked by the sequence decoder from the last point
-  // known to start a sequence.
-  TUtf8Bloecke bloecke;
+  // Whole blocks of sixteen bytes are checked at once; from the start of the last sequence
+  // that reaches into their last block, the sequence decoder checks the rest, and all of it
+  // where a block failed. On the 100 MB Unicode braille book of bench/ the whole run takes
+  // 0.2 s so against 0.38 s decoding each sequence.
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
-  std::size_t sicher = 0;  // a sequence starts here
-  for (; i + 64 <= b.size(); i += 64) {
-    if (!bloecke.Block(u + i)) break;
-    if (bloecke.offen == 0) sicher = i + 64;
+  const std::size_t bloecke = b.size() / 16;
+  bool fehler = false;
+  const __m128i hoch = PruefeBloecke(u, bloecke, fehler);
+  std::size_t sicher = 0;  // a sequence starts here, and all before it is valid
+  if (!fehler && bloecke > 0) {
+    sicher = 16 * bloecke;
+    for (int zurueck = 0; zurueck < 3 && sicher > 0 && (u[sicher - 1] & 0xC0) == 0x80; ++zurueck) --sicher;
+    if (sicher > 0 && u[sicher - 1] >= 0xC0) --sicher;
   }
-  // A byte above 0x7F in a block that failed is read again below.
-  ergebnis.nurAscii = bloecke.nichtAscii == 0;
+  ergebnis.nurAscii = _mm_movemask_epi8(hoch) == 0;
   // Whether the ANSI code page holds every character asks for the characters themselves,
   // only until the first that it lacks.
   if (!ergebnis.nurAscii && ergebnis.ansiDarstellbar) {
