@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/ansi.h"
 
@@ -47,7 +48,9 @@ TEST(Unicode, BlockwiseUtf8ChecksAgreeWithTheDecoder) {
       // Faults: a lone continuation, C0 and C1, an overlong E0 or F0, a surrogate, above
       // U+10FFFF, F5 and above, a cut sequence.
       "\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
-      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE2\xA0", "\xF0\x9F\x98"};
+      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE2\xA0", "\xF0\x9F\x98", "\xC1", "\xC0A"};
+  constexpr std::size_t kGueltig = 9;
+  constexpr std::size_t kFehler = std::size(stuecke) - kGueltig;
   std::uint32_t zufall = 12345;
   const auto naechste = [&zufall] {
     zufall = zufall * 1103515245u + 12345u;
@@ -58,8 +61,8 @@ TEST(Unicode, BlockwiseUtf8ChecksAgreeWithTheDecoder) {
     const std::size_t laenge = naechste() % 160;
     // Mostly valid pieces, so that a fault stands alone in long valid text.
     while (bytes.size() < laenge) {
-      const std::size_t k = naechste() % 40;
-      bytes += stuecke[k < 30 ? k % 9 : k - 21];
+      const std::size_t k = naechste() % (30 + kFehler);
+      bytes += stuecke[k < 30 ? k % kGueltig : kGueltig + k - 30];
     }
     std::u16string text;
     const bool gueltig = texte::VonUtf8(bytes, text);
