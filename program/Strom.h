@@ -41,6 +41,8 @@ class TFormatZaehler {
     format_.Breite = std::max(format_.Breite, Nach);
     letzteLeerNachFF_ = Nach == 0;
   }
+  /// The widest line so far.
+  std::int64_t Breite() const { return format_.Breite; }
   /// The format after the last line; a form feed that ends the last line opens no page.
   TFormat Ende() const { return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite}; }
 

@@ -48,7 +48,7 @@ TEST(Unicode, BlockwiseUtf8ChecksAgreeWithTheDecoder) {
       // Faults: a lone continuation, C0 and C1, an overlong E0 or F0, a surrogate, above
       // U+10FFFF, F5 and above, a cut sequence.
       "\x80", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
-      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE2\xA0", "\xF0\x9F\x98", "\xC1", "\xC0A"};
+      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xE2\xA0", "\xF0\x9F\x98", "\xC1", "\xC0" "A"};
   constexpr std::size_t kGueltig = 9;
   constexpr std::size_t kFehler = std::size(stuecke) - kGueltig;
   std::uint32_t zufall = 12345;
