@@ -109,37 +109,31 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     if (!texte::PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
     merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
   }
+  // A copy of its own, which the compiler may keep in registers.
+  TFormatZaehler zaehler = zaehler_;
   const auto breite = [&](std::size_t von, std::size_t bis) -> std::int64_t {
     const auto bytes = static_cast<std::int64_t>(bis - von);
     if constexpr (sizeof(Ch) == 1) {
       // UTF-8 takes at least a byte for each 16-bit unit: a stretch no longer in bytes than
       // the widest line so far cannot be wider, and its count may be skipped. On the 100 MB
       // Unicode braille book of bench/ the whole run takes 0.19 s so against 0.2 s.
-      if (utf8Breiten && bytes > zaehler_.Breite()) {
+      if (utf8Breiten && bytes > zaehler.Breite()) {
         return static_cast<std::int64_t>(texte::Utf16Laenge(text.substr(von, bis - von)));
       }
     }
     return bytes;
   };
-  // The form feeds are looked for in the whole stretch at once; a line without one costs no
-  // search of its own. Only the first form feed of a line divides pages.
-  std::size_t ff = texte::FindeZeichen(text, Ch('\f'));
-  std::size_t letztes = ff;
-  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, [&](std::size_t von, std::size_t bis) {
-    if (ff >= bis) {
-      zaehler_.Zeile(breite(von, bis), false, 0);
-      return;
+  // Only the first form feed of a line divides pages.
+  constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
+  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, [&](std::size_t von, std::size_t bis, std::size_t ff) {
+    if (ff == kKeins) {
+      zaehler.Zeile(breite(von, bis), false, 0);
+    } else {
+      zaehler.Zeile(breite(von, ff), true, breite(ff + 1, bis));
     }
-    zaehler_.Zeile(breite(von, ff), true, breite(ff + 1, bis));
-    letztes = ff;
-    // The stretch's last form feed is in the last line that holds one.
-    for (std::size_t weiteres = ff; (weiteres = texte::FindeZeichen(text.substr(0, bis), Ch('\f'), weiteres + 1)) !=
-                                    std::basic_string_view<Ch>::npos;) {
-      letztes = weiteres;
-    }
-    ff = texte::FindeZeichen(text, Ch('\f'), bis);
   });
-  if (letztes != std::basic_string_view<Ch>::npos) letztesFF_ = static_cast<std::int64_t>(anfang + letztes);
+  zaehler_ = zaehler;
+  if (enden.letztesFF != kKeins) letztesFF_ = static_cast<std::int64_t>(anfang + enden.letztesFF);
   befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;
 }
 
