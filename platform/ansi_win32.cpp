@@ -3,11 +3,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace plattform {
 namespace {
 
+// The conversions take an int for a length: texts above that are converted in pieces.
+constexpr std::size_t kStueck = std::size_t{1} << 29;
+
 // Encodes with no best-fit look-alikes; gives false when a character has no byte of its own.
-bool Kodiere(std::u16string_view text, std::string* ziel) {
+bool KodiereStueck(std::u16string_view text, std::string* ziel) {
   if (text.empty()) return true;
   const UINT cp = ::GetACP();
   const auto* breit = reinterpret_cast<const wchar_t*>(text.data());
@@ -23,6 +28,37 @@ bool Kodiere(std::u16string_view text, std::string* ziel) {
     ::WideCharToMultiByte(cp, flags, breit, laenge, ziel->data() + alt, noetig, nullptr, nullptr);
   }
   return !ersetzt;
+}
+
+// In pieces that do not split a surrogate pair.
+bool Kodiere(std::u16string_view text, std::string* ziel) {
+  bool alle = true;
+  while (!text.empty()) {
+    std::size_t n = std::min(text.size(), kStueck);
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    alle = KodiereStueck(text.substr(0, n), ziel) && alle;
+    text.remove_prefix(n);
+  }
+  return alle;
+}
+
+// Where bytes of the code page may be cut without splitting a character, at most kStueck
+// bytes in: after a line end or a form feed, which no code page of more than one byte per
+// character uses within a character; else before a UTF-8 lead byte, or after a whole
+// double-byte character.
+std::size_t Schnitt(std::string_view bytes) {
+  if (bytes.size() <= kStueck) return bytes.size();
+  const std::size_t steuer = bytes.substr(0, kStueck).find_last_of("\r\n\f");
+  if (steuer != std::string_view::npos) return steuer + 1;
+  const UINT cp = ::GetACP();
+  if (cp == CP_UTF8) {
+    std::size_t n = kStueck;
+    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+    return n > 0 ? n : kStueck;
+  }
+  std::size_t n = 0;
+  while (n < kStueck - 1) n += ::IsDBCSLeadByteEx(cp, static_cast<BYTE>(bytes[n])) ? 2 : 1;
+  return n;
 }
 
 }  // namespace
@@ -43,11 +79,16 @@ bool AnsiIstByteTransparent() {
 }
 
 std::u16string AnsiDekodiere(std::string_view Bytes) {
-  if (Bytes.empty()) return {};
-  const int laenge = static_cast<int>(Bytes.size());
-  const int noetig = ::MultiByteToWideChar(CP_ACP, 0, Bytes.data(), laenge, nullptr, 0);
-  std::u16string text(static_cast<std::size_t>(noetig), u'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, Bytes.data(), laenge, reinterpret_cast<wchar_t*>(text.data()), noetig);
+  std::u16string text;
+  while (!Bytes.empty()) {
+    const std::size_t n = Schnitt(Bytes);
+    const int laenge = static_cast<int>(n);
+    const int noetig = ::MultiByteToWideChar(CP_ACP, 0, Bytes.data(), laenge, nullptr, 0);
+    const std::size_t alt = text.size();
+    text.resize(alt + static_cast<std::size_t>(noetig));
+    ::MultiByteToWideChar(CP_ACP, 0, Bytes.data(), laenge, reinterpret_cast<wchar_t*>(text.data() + alt), noetig);
+    Bytes.remove_prefix(n);
+  }
   return text;
 }
 

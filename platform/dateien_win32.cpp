@@ -15,14 +15,37 @@ EInOutError Fehler(DWORD code) { return EInOutError(u"", static_cast<int>(code))
 
 constexpr DWORD kHoechstensJeAufruf = 1u << 30;
 
-// The temporary file's name, for the console handler that removes it on Ctrl+C.
-wchar_t temporaererName[MAX_PATH + 1];
-volatile LONG temporaerVorhanden = 0;
+// The output's temporary name and the console handler that must not leave it behind. One
+// output file is open at a time, so the process has one such name; the handler reads it.
+class TTemporaerName {
+ public:
+  // Asks the system for a new file in the folder; false when it cannot make one.
+  static bool Lege(const std::wstring& ordner) { return ::GetTempFileNameW(ordner.c_str(), L"brl", 0, name_) != 0; }
+  static const wchar_t* Name() { return name_; }
+  // The file is open for writing: from now on Ctrl+C removes it first.
+  static void Schuetze() {
+    ::InterlockedExchange(&vorhanden_, 1);
+    ::SetConsoleCtrlHandler(BeiAbbruch, TRUE);
+  }
+  // The file has become the target: the handler goes.
+  static void Vergiss() {
+    ::InterlockedExchange(&vorhanden_, 0);
+    ::SetConsoleCtrlHandler(BeiAbbruch, FALSE);
+  }
+  static void Entferne() {
+    ::DeleteFileW(name_);
+    Vergiss();
+  }
 
-BOOL WINAPI RaeumeBeiAbbruchAuf(DWORD) {
-  if (temporaerVorhanden) ::DeleteFileW(temporaererName);
-  return FALSE;  // the system's own handling ends the process
-}
+ private:
+  static BOOL WINAPI BeiAbbruch(DWORD) {
+    if (vorhanden_) ::DeleteFileW(name_);
+    return FALSE;  // the system's own handling ends the process
+  }
+
+  static inline wchar_t name_[MAX_PATH + 1];
+  static inline volatile LONG vorhanden_ = 0;
+};
 
 std::wstring Ordner(const std::wstring& pfad) {
   const auto trenner = pfad.find_last_of(L"\\/:");
@@ -139,44 +162,64 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
                                     info.ftLastWriteTime.dwLowDateTime)};
 }
 
+namespace {
+
+// An output that is no disk file (NUL, CON, a named pipe) cannot be replaced by one: it is
+// written into. INVALID_HANDLE_VALUE for anything else.
+HANDLE OeffneDirekt(const std::wstring& name) {
+  const HANDLE vorhanden = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (vorhanden == INVALID_HANDLE_VALUE) return vorhanden;
+  if (::GetFileType(vorhanden) != FILE_TYPE_DISK) return vorhanden;
+  ::CloseHandle(vorhanden);
+  return INVALID_HANDLE_VALUE;
+}
+
+// A new temporary file beside the target; INVALID_HANDLE_VALUE where none can be made.
+HANDLE OeffneTemporaer(const std::wstring& ziel) {
+  if (!TTemporaerName::Lege(Ordner(ziel))) return INVALID_HANDLE_VALUE;
+  // Deleting stays allowed, so that Ctrl+C can remove the file while it is open.
+  const HANDLE h = ::CreateFileW(TTemporaerName::Name(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                 TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    ::DeleteFileW(TTemporaerName::Name());
+    return h;
+  }
+  TTemporaerName::Schuetze();
+  return h;
+}
+
+// The target itself, written in place: a read-only, hidden or system file is replaced like
+// any other.
+HANDLE OeffneAnOrt(const std::wstring& ziel) {
+  ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const HANDLE h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+  return h;
+}
+
+}  // namespace
+
+// The save's steps: the target itself when it is a device or a pipe, else a temporary file
+// beside the target the links lead to, else the target in place.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   const std::wstring name = win32::Dateiname(Name);
   if (name.empty()) throw Fehler(ERROR_INVALID_NAME);
-  // An output that is no disk file (NUL, CON, a named pipe) cannot be replaced by one.
-  const HANDLE vorhanden = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (vorhanden != INVALID_HANDLE_VALUE) {
-    if (::GetFileType(vorhanden) != FILE_TYPE_DISK) {
-      fd_ = reinterpret_cast<std::intptr_t>(vorhanden);
-      art_ = TArt::Direkt;
-      ziel_ = arbeitsname_ = std::u16string(Name);
-      return;
-    }
-    ::CloseHandle(vorhanden);
+  HANDLE h = OeffneDirekt(name);
+  if (h != INVALID_HANDLE_VALUE) {
+    fd_ = reinterpret_cast<std::intptr_t>(h);
+    art_ = TArt::Direkt;
+    ziel_ = arbeitsname_ = std::u16string(Name);
+    return;
   }
-
   const std::wstring ziel = LetztesLinkziel(name);
   ziel_ = win32::Utf16(ziel);
-  HANDLE h = INVALID_HANDLE_VALUE;
-  if (::GetTempFileNameW(Ordner(ziel).c_str(), L"brl", 0, temporaererName) != 0) {
-    // Deleting stays allowed, so that Ctrl+C can remove the file while it is open.
-    h = ::CreateFileW(temporaererName, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      art_ = TArt::Temporaer;
-      arbeitsname_ = win32::Utf16(temporaererName);
-      ::InterlockedExchange(&temporaerVorhanden, 1);
-      ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, TRUE);
-    } else {
-      ::DeleteFileW(temporaererName);
-    }
-  }
-  if (art_ != TArt::Temporaer) {
-    // Written in place: a read-only, hidden or system file is replaced like any other.
-    ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
-    h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+  if ((h = OeffneTemporaer(ziel)) != INVALID_HANDLE_VALUE) {
+    art_ = TArt::Temporaer;
+    arbeitsname_ = win32::Utf16(TTemporaerName::Name());
+  } else {
+    h = OeffneAnOrt(ziel);
     art_ = TArt::AnOrt;
     arbeitsname_ = ziel_;
   }
@@ -185,11 +228,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
 
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
-  if (art_ == TArt::Temporaer && !uebernommen_) {
-    ::DeleteFileW(temporaererName);
-    ::InterlockedExchange(&temporaerVorhanden, 0);
-    ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, FALSE);
-  }
+  if (art_ == TArt::Temporaer && !uebernommen_) TTemporaerName::Entferne();
 }
 
 void TAusgabedatei::Schreibe(std::string_view Bytes) {
@@ -234,7 +273,7 @@ void TAusgabedatei::Uebernimm() {
     return;
   }
   // Only the complete, cut file is made durable before it takes the target's place.
-  const HANDLE h = ::CreateFileW(temporaererName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  const HANDLE h = ::CreateFileW(TTemporaerName::Name(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
   const bool gesichert = ::FlushFileBuffers(h);
@@ -246,14 +285,13 @@ void TAusgabedatei::Uebernimm() {
   // fails, it keeps its marks.
   const DWORD alteAttribute = ::GetFileAttributesW(ziel.c_str());
   ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!::MoveFileExW(temporaererName, ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!::MoveFileExW(TTemporaerName::Name(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD fehler = ::GetLastError();
     if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
     throw Fehler(fehler);
   }
   uebernommen_ = true;
-  ::InterlockedExchange(&temporaerVorhanden, 0);
-  ::SetConsoleCtrlHandler(RaeumeBeiAbbruchAuf, FALSE);
+  TTemporaerName::Vergiss();
 }
 
 }  // namespace plattform
