@@ -86,9 +86,10 @@ bool Lade(texte::TStringList& liste, std::string_view bytes, std::string& fehler
   }
 }
 
-// The literal reference of the doubling: the rules written out as the design states them, on
-// lines held as strings. It shares no splitting of lines or pages with the tool, only the
-// conversions between encodings.
+// The literal reference of the doubling: the rules written out step by step, on lines held as
+// strings: the page text taken before the first form feed of the list's text, the lists
+// turned into text and back for every page. It shares no splitting of lines or pages with
+// the tool, only the conversions between encodings.
 namespace literal {
 
 using TZeilen = std::vector<std::u16string>;

@@ -15,8 +15,9 @@ std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse);
 /// SetText on the bytes as 16-bit text, and loading the bytes with and without each
 /// byte-order mark.
 std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse);
-/// The format step and the doubling of the loaded bytes against the design's literal page
-/// by page doubling, for every blank-line count from -1 to 5.
+/// The engine's loading, format count and doubling of the bytes, read as a file and from a
+/// line list, against a literal reference written from the rules in fuzz/Pruefungen.cpp
+/// (ARCHITECTURE.md describes the rules), for every blank-line count from -1 to 5.
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse);
 
 /// The largest input Verdopplung takes: the literal doubling takes time in its square.
