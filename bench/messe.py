@@ -57,7 +57,8 @@ def main():
     parser.add_argument("--groessen", default="1,10,100")
     parser.add_argument("--wiederholungen", type=int, default=5)
     parser.add_argument("--marken", default="none,UTF-8,braille,UTF-16",
-                        help="kinds of book: none (bytes), UTF-8, braille (Unicode braille in UTF-8), UTF-16")
+                        help="kinds of book: none (bytes), UTF-8, braille (Unicode braille in UTF-8), "
+                             "UTF-16, pipe (bytes through cat and a pipe into /dev/stdin)")
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
@@ -78,13 +79,17 @@ def main():
                 aus = os.path.join(ordner, "aus.brl")
                 kopie = os.path.join(ordner, "kopie.brl")
                 schalter = {"none": [], "UTF-8": ["--utf8-mark"], "braille": ["--braille"],
-                            "UTF-16": ["--utf16-mark"]}[mark]
+                            "UTF-16": ["--utf16-mark"], "pipe": []}[mark]
                 subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)] + schalter,
                                check=True)
                 groesse = os.path.getsize(buch)
                 dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
                 boden = median(messungen([dd, dd], args.wiederholungen)[0])
-                zeiten, spitze = messungen([[args.binary, buch, aus]], args.wiederholungen)
+                befehl = [args.binary, buch, aus]
+                if mark == "pipe":
+                    # The peak of the shell's children is the tool's: cat holds little.
+                    befehl = ["sh", "-c", f'cat "{buch}" | "{args.binary}" /dev/stdin "{aus}"']
+                zeiten, spitze = messungen([befehl], args.wiederholungen)
                 werkzeug = median(zeiten)
                 print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {zeiten[0]:.3f}–{zeiten[-1]:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
