@@ -52,8 +52,9 @@ bool AchtAscii(const char16_t* p) {
 }  // namespace
 
 // Both loops take ASCII, nearly all of a braille text, eight characters at a time without the
-// table: on the 100 MB UTF-16 book of bench/ the whole run takes 0.20 s so against 0.25 s one
-// character at a time (and 0.52 s through the table).
+// table: on the 100 MB UTF-16 book of bench/ the whole run takes 0.141 s so against 0.236 s
+// one character at a time (release build, tmpfs, medians of 11 runs; 0.52 s through the table
+// when it was first measured).
 bool AnsiKodiere(std::u16string_view Text, std::string& Ziel) {
   const std::size_t anfang = Ziel.size();
   Ziel.resize(anfang + Text.size());

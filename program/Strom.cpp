@@ -116,7 +116,8 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     if constexpr (sizeof(Ch) == 1) {
       // UTF-8 takes at least a byte for each 16-bit unit: a stretch no longer in bytes than
       // the widest line so far cannot be wider, and its count may be skipped. On the 100 MB
-      // Unicode braille book of bench/ the whole run takes 0.19 s so against 0.2 s.
+      // Unicode braille book of bench/ the whole run takes 0.198 s so against 0.208 s (release
+      // build, tmpfs, medians of 11 runs).
       if (utf8Breiten && bytes > zaehler.Breite()) {
         return static_cast<std::int64_t>(texte::Utf16Laenge(text.substr(von, bis - von)));
       }

@@ -140,8 +140,8 @@ std::uint64_t Utf16Laenge(std::string_view utf8) {
   std::size_t rest = utf8.size();
 #if defined(__SSE2__)
   // Sixteen bytes at a time, the counts kept per byte lane for up to 255 blocks: on the 100 MB
-  // Unicode braille book of bench/ the whole run takes 0.22 s so against 0.29 s a byte at a
-  // time.
+  // Unicode braille book of bench/ the whole run takes 0.198 s so against 0.226 s a byte at a
+  // time (release build, tmpfs, medians of 11 runs).
   const __m128i fortsetzungUnter = _mm_set1_epi8(static_cast<char>(0xC0));  // signed: 0x80..0xBF lie below
   const __m128i vierUeber = _mm_set1_epi8(static_cast<char>(0xEF));          // signed: 0xF0..0xFF lie above
   while (rest >= 16) {
@@ -172,7 +172,8 @@ bool PaareVollstaendig(std::u16string_view t) {
   std::size_t k = 0;
   while (k < t.size()) {
 #if defined(__SSE2__)
-    // Eight units at a time while none is a surrogate.
+    // Eight units at a time while none is a surrogate: on the 100 MB UTF-16 book of bench/ the
+    // whole run takes 0.141 s so against 0.164 s one unit at a time.
     const __m128i maske = _mm_set1_epi16(static_cast<short>(0xF800));
     const __m128i surrogat = _mm_set1_epi16(static_cast<short>(0xD800));
     while (k + 8 <= t.size()) {
@@ -282,7 +283,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   // Whole blocks of sixteen bytes are checked at once; from the start of the last sequence
   // that reaches into their last block, the sequence decoder checks the rest, and all of it
   // where a block failed. On the 100 MB Unicode braille book of bench/ the whole run takes
-  // 0.2 s so against 0.38 s decoding each sequence.
+  // 0.198 s so against 0.360 s decoding each sequence (release build, tmpfs, medians of 11).
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
   const std::size_t bloecke = b.size() / 16;
   bool fehler = false;

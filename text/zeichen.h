@@ -15,8 +15,8 @@
 namespace texte {
 
 /// Calls f(position) for every occurrence of c in text, in order; stops early when f gives
-/// false. Scans sixteen bytes at a time where the processor can: on the 100 MB book of bench/
-/// the whole run takes 0.137 s so against 0.157 s with a memchr per line (13 % faster).
+/// false. Scans sixteen bytes at a time where the processor can; FindeZeichen, which searches
+/// 16-bit text with it, gives the measured gain.
 template <class Ch, class F>
 void FuerJedesVorkommen(std::basic_string_view<Ch> text, Ch c, F&& f) {
   const Ch* const anfang = text.data();
@@ -45,8 +45,9 @@ void FuerJedesVorkommen(std::basic_string_view<Ch> text, Ch c, F&& f) {
 
 /// The position of the first c in text at or after ab; npos when there is none. Bytes are
 /// searched by memchr, 16-bit characters eight at a time where the processor can: on the
-/// 100 MB UTF-16 book of bench/ the whole run takes 0.20 s so against 0.23 s with
-/// std::u16string_view::find, which compares one character at a time.
+/// 100 MB UTF-16 book of bench/ the whole run takes 0.141 s so against 0.155 s with
+/// std::u16string_view::find, which compares one character at a time (release build, tmpfs,
+/// medians of 11 runs, as every figure below).
 template <class Ch>
 std::size_t FindeZeichen(std::basic_string_view<Ch> text, Ch c, std::size_t ab = 0) {
   if (ab >= text.size()) return std::basic_string_view<Ch>::npos;
@@ -66,7 +67,7 @@ std::size_t FindeZeichen(std::basic_string_view<Ch> text, Ch c, std::size_t ab =
 /// The number of times c occurs in text. Counts sixteen bytes at a time where the processor
 /// can, so that the count does not depend on the compiler vectorising a loop (it does not at
 /// -O2, the level of the release build): on the 100 MB book of bench/ the whole run takes
-/// 0.17 s so against 0.27 s with the plain loop at -O2.
+/// 0.161 s so against 0.188 s with the plain loop, and the UTF-16 book 0.141 s against 0.159 s.
 template <class Ch>
 std::size_t ZaehleZeichen(std::basic_string_view<Ch> text, Ch c) {
   std::size_t gesamt = 0;
@@ -146,9 +147,9 @@ inline void SteuerzeichenMasken(const Ch* p, std::uint64_t& cr, std::uint64_t& l
 /// splits text into lines: the line list, the format count and the doubling all use it.
 ///
 /// Line ends and form feeds are found 64 bytes at a time, CR LF pairs told from lone CRs and
-/// LFs by the masks of both, in one pass: on the 100 MB book of bench/ the whole run takes
-/// 0.150 s so against 0.194 s with a count of CRs and LFs, a check of their pairing, a walk
-/// from LF to LF and a search for form feeds (four passes).
+/// LFs by the masks of both, in one pass: the whole run takes 0.161 s so on the 100 MB book of
+/// bench/ against 0.275 s looking at one character at a time, 0.198 s against 0.286 s on the
+/// Unicode braille book and 0.141 s against 0.201 s on the UTF-16 book.
 template <class Ch, class F>
 TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
   constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
