@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "text/unicode.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -159,6 +160,28 @@ std::uint64_t Utf16Laenge(std::string_view utf8) {
     n += 16 * bloecke - summe(fortsetzungen) + summe(vierer);
     p += 16 * bloecke;
     rest -= 16 * bloecke;
+  }
+  // The last bytes of a text of sixteen or more: the sixteen that end it, those counted
+  // already masked out. On the Unicode braille book, whose lines are short, this saves the
+  // byte loop on most lines.
+  if (rest > 0 && utf8.size() >= 16) {
+    alignas(16) static constexpr unsigned char kLetzte[32] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i maske = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLetzte + rest));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rest - 16));
+    const unsigned fortsetzung = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(maske, _mm_cmplt_epi8(v, fortsetzungUnter))));
+    const unsigned vier = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(maske, _mm_and_si128(_mm_cmpgt_epi8(v, vierUeber), _mm_cmplt_epi8(v, _mm_setzero_si128())))));
+    // Sixteen bits counted through a table of the counts of eight.
+    static constexpr auto kBits = [] {
+      std::array<unsigned char, 256> t{};
+      for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>((i & 1) + ((i >> 1) & 1) + ((i >> 2) & 1) + ((i >> 3) & 1) + ((i >> 4) & 1) + ((i >> 5) & 1) + ((i >> 6) & 1) + ((i >> 7) & 1));
+      return t;
+    }();
+    const auto bits = [](unsigned m) { return static_cast<std::uint64_t>(kBits[m & 0xFF] + kBits[m >> 8]); };
+    n += rest - bits(fortsetzung) + bits(vier);
+    rest = 0;
   }
 #endif
   for (std::size_t i = 0; i < rest; ++i) {
