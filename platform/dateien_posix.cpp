@@ -277,6 +277,9 @@ int OeffneAnOrt(int ordnerFd, const std::string& basis) {
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
   struct stat alt;
   if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A link that appeared since the target was resolved must lend the file neither its
+    // owner nor its place.
+    if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);
     if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
       [[maybe_unused]] const int nurGruppe = ::fchown(fd, static_cast<uid_t>(-1), alt.st_gid);
     }

@@ -109,6 +109,24 @@ TEST(Dateien, APipeIsReadOnceAndOpenedAsItsCopy) {
   ::close(enden[0]);
 }
 
+// A link put in the target's place while the file was written takes neither the new file's
+// owner nor its place, and what it points to stays as it was.
+TEST(Ausgabedatei, ALinkThatAppearsDuringTheSaveIsNotReplaced) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string ziel = ordner.Name("aus.brl");
+  ordner.Schreibe("anderes.brl", "alt");
+  {
+    plattform::TAusgabedatei datei(ziel);
+    datei.Schreibe("neu");
+    datei.BeendeSchreiben();
+    fs::create_symlink("anderes.brl", ordner.Pfad() / "aus.brl");
+    EXPECT_THROW(datei.Uebernimm(), plattform::EInOutError);
+  }
+  EXPECT_TRUE(fs::is_symlink(ordner.Pfad() / "aus.brl"));
+  EXPECT_EQ(ordner.Lies("anderes.brl"), "alt");
+  EXPECT_EQ(AnzahlDateien(ordner.Pfad()), 2u);
+}
+
 TEST(Dateien, NamesThatAreNotUtf8ComeBackByteForByte) {
   testhilfen::TTempOrdner ordner;
   std::ofstream(ordner.Pfad() / "a\xFC" "b\xC3.brl") << "x";
