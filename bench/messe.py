@@ -16,7 +16,7 @@ import time
 
 
 def lauf(befehl):
-    """Runs a command; gives (seconds, peak resident memory in bytes).
+    """Runs a command; gives (seconds, peak resident memory in bytes, user and system seconds).
 
     The peak comes from /usr/bin/time (Debian package "time") where it exists: the rusage of a
     child that Python forked also counts memory of the Python process before the exec."""
@@ -28,22 +28,28 @@ def lauf(befehl):
     dauer = time.perf_counter() - anfang
     if status != 0:
         sys.exit(f"{befehl[0]} failed: {status}")
+    # The times of the child include those of its own children, the tool under time among them.
     if zeitmesser:
-        return dauer, int(fehler.split()[-1]) * 1024
-    return dauer, nutzung.ru_maxrss * 1024
+        return dauer, int(fehler.split()[-1]) * 1024, nutzung.ru_utime, nutzung.ru_stime
+    return dauer, nutzung.ru_maxrss * 1024, nutzung.ru_utime, nutzung.ru_stime
 
 
 def messungen(befehle, wiederholungen):
-    """The times of several runs of the commands one after the other, and the highest peak."""
-    zeiten, speicher = [], 0
+    """Several runs of the commands one after the other: their times sorted, the highest peak,
+    and the medians of their user and system seconds."""
+    zeiten, speicher, nutzer, system = [], 0, [], []
     for _ in range(wiederholungen):
-        gesamt = 0.0
+        gesamt = u = s = 0.0
         for befehl in befehle:
-            dauer, rss = lauf(befehl)
+            dauer, rss, bu, bs = lauf(befehl)
             gesamt += dauer
+            u += bu
+            s += bs
             speicher = max(speicher, rss)
         zeiten.append(gesamt)
-    return sorted(zeiten), speicher
+        nutzer.append(u)
+        system.append(s)
+    return sorted(zeiten), speicher, median(sorted(nutzer)), median(sorted(system))
 
 
 def median(zeiten):
@@ -65,14 +71,18 @@ def main():
         klein = os.path.join(ordner, "klein.brl")
         with open(klein, "wb") as f:
             f.write(b"a\r\n\x0c")
-        starts, _ = messungen([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)
+        starts = messungen([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)[0]
         start = median(starts)
         print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms (median)")
         print()
         print("Medians of the runs; the spread is the fastest and the slowest run of the tool.")
         print()
-        print("| book | mark | tool s | spread s | floor s | ratio | s/MB after start-up | peak MB | peak / input |")
-        print("|---|---|---|---|---|---|---|---|---|")
+        print("The tool's user and system seconds and the floor's system seconds are medians too: the")
+        print("floor is nearly all system time, so the tool's user time is what it adds.")
+        print()
+        print("| book | mark | tool s | spread s | floor s | ratio | s/MB after start-up | peak MB | peak / input "
+              "| tool user s | tool sys s | floor sys s |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|")
         for mark in args.marken.split(","):
             for mb in (float(g) for g in args.groessen.split(",")):
                 buch = os.path.join(ordner, "buch.brl")
@@ -84,16 +94,17 @@ def main():
                                check=True)
                 groesse = os.path.getsize(buch)
                 dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
-                boden = median(messungen([dd, dd], args.wiederholungen)[0])
+                bodenZeiten, _, _, bodenSystem = messungen([dd, dd], args.wiederholungen)
+                boden = median(bodenZeiten)
                 befehl = [args.binary, buch, aus]
                 if mark == "pipe":
                     # The peak of the shell's children is the tool's: cat holds little.
                     befehl = ["sh", "-c", f'cat "{buch}" | "{args.binary}" /dev/stdin "{aus}"']
-                zeiten, spitze = messungen([befehl], args.wiederholungen)
+                zeiten, spitze, nutzer, system = messungen([befehl], args.wiederholungen)
                 werkzeug = median(zeiten)
                 print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {zeiten[0]:.3f}–{zeiten[-1]:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
-                      f"| {spitze / groesse:.2f} |")
+                      f"| {spitze / groesse:.2f} | {nutzer:.3f} | {system:.3f} | {bodenSystem:.3f} |")
                 for datei in (buch, aus, kopie):
                     if os.path.exists(datei):
                         os.remove(datei)
