@@ -423,11 +423,11 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
     art_ = TArt::AnOrt;
   }
   fd_ = fd;
-  // The open file is reached through /proc where it can be, so that the cut finds this very
-  // file; else through the folder's path.
+  // The open file is reached through /proc where it can be (always for an unnamed one), so
+  // that the cut finds this very file; else through the folder's path.
   struct stat st;
   const bool proc = ::stat(FdPfad(fd).c_str(), &st) == 0;
-  if (proc || art_ == TArt::Neu) {
+  if (proc) {
     arbeitsname_ = posix::VonSystem(FdPfad(fd));
   } else if (art_ == TArt::Temporaer) {
     arbeitsname_ = posix::VonSystem(OrdnerVon(zielPfad) + "/" + TTemporaerName::Name());

@@ -25,13 +25,7 @@ void TEingabe::Halte(std::unique_ptr<texte::TStringList> Liste, std::size_t Bloc
   ausDatei_ = false;
   liste_ = std::move(Liste);
   const auto puffer = liste_->Puffer();
-  if (!puffer) {
-    // An empty list: an empty text.
-    quelle_ = std::make_unique<texte::TSpeicherquelle>(std::string_view());
-    strom_ = std::make_unique<TStrom>(*quelle_, 0, texte::TMarke{}, Block);
-    return;
-  }
-  if (puffer->breit()) {
+  if (puffer && puffer->breit()) {
     // The list's UTF-16, in the order of this machine, without a mark.
     const std::string_view bytes(reinterpret_cast<const char*>(puffer->utf16.data()), 2 * puffer->utf16.size());
     quelle_ = std::make_unique<texte::TSpeicherquelle>(bytes);
@@ -39,8 +33,9 @@ void TEingabe::Halte(std::unique_ptr<texte::TStringList> Liste, std::size_t Bloc
     strom_ = std::make_unique<TStrom>(*quelle_, bytes.size(), kodierung, Block);
     return;
   }
-  // Bytes as they were read, the mark included, which names their encoding again.
-  const std::string_view bytes(puffer->schmal);
+  // Bytes as they were read, the mark included, which names their encoding again; an empty
+  // list holds none.
+  const std::string_view bytes = puffer ? std::string_view(puffer->schmal) : std::string_view();
   quelle_ = std::make_unique<texte::TSpeicherquelle>(bytes);
   strom_ = std::make_unique<TStrom>(*quelle_, bytes.size(), Block);
 }

@@ -93,7 +93,7 @@ class TSeitenleser {
 
  private:
   std::basic_string_view<Ch> Bis(std::basic_string_view<Ch> v) const {
-    return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - std::min(ende_, position_))));
+    return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position_)));
   }
 
   texte::TFenster<Ch>& fenster_;

@@ -93,22 +93,28 @@ class TFenster {
     if (vorDemLaden_) vorDemLaden_();
     anzahl = std::min<std::uint64_t>(anzahl, laenge_ - position);
     const std::size_t bytes = static_cast<std::size_t>(anzahl) * sizeof(Ch);
-    bytes_.Groesse(bytes);
+    // Units in this machine's own order are read straight into place: on the 100 MB UTF-16
+    // book of bench/ the whole run takes 0.141 s so against 0.172 s putting each unit
+    // together from the bytes.
+    const bool eigeneOrdnung = sizeof(Ch) == 1 || bigEndian_ == (std::endian::native == std::endian::big);
+    char* ziel = nullptr;
+    if constexpr (sizeof(Ch) == 2) {
+      breit_.resize(static_cast<std::size_t>(anzahl));
+      ziel = reinterpret_cast<char*>(breit_.data());
+    }
+    if (sizeof(Ch) == 1 || !eigeneOrdnung) {
+      bytes_.Groesse(bytes);
+      ziel = bytes_.data();
+    }
     std::size_t gelesen = 0;
     while (gelesen < bytes) {
-      const std::int64_t n = quelle_.LiesAb(beginn_ + position * sizeof(Ch) + gelesen,
-                                            bytes_.data() + gelesen, bytes - gelesen);
+      const std::int64_t n = quelle_.LiesAb(beginn_ + position * sizeof(Ch) + gelesen, ziel + gelesen, bytes - gelesen);
       // A file that ends early has changed since it was measured.
       if (n <= 0) throw plattform::EInOutError(u"Die Datei hat sich beim Lesen verändert");
       gelesen += static_cast<std::size_t>(n);
     }
     if constexpr (sizeof(Ch) == 2) {
-      breit_.resize(static_cast<std::size_t>(anzahl));
-      // Units in this machine's own order are copied as they are: on the 100 MB UTF-16 book of
-      // bench/ the whole run takes 0.141 s so against 0.172 s putting each unit together.
-      if (bigEndian_ == (std::endian::native == std::endian::big)) {
-        std::memcpy(breit_.data(), bytes_.data(), bytes);
-      } else {
+      if (!eigeneOrdnung) {
         for (std::size_t k = 0; k < breit_.size(); ++k) {
           const auto a = static_cast<unsigned char>(bytes_.data()[2 * k]);
           const auto b = static_cast<unsigned char>(bytes_.data()[2 * k + 1]);

@@ -75,6 +75,13 @@ bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
   return true;
 }
 
+// True when the ANSI code page has a byte of its own for the code point.
+bool InAnsi(char32_t c) {
+  if (c > 0xFFFF) return false;
+  const auto zeichen = static_cast<char16_t>(c);
+  return plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
+}
+
 }  // namespace
 
 void HaengeUtf8An(std::u16string_view t, std::string& z) {
@@ -329,10 +336,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
       }
       char32_t c;
       if (!LeseSequenz(b, k, c)) break;
-      const auto zeichen = static_cast<char16_t>(c);
-      if (c > 0xFFFF || (c >= 0x80 && !plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1)))) {
-        ergebnis.ansiDarstellbar = false;
-      }
+      ergebnis.ansiDarstellbar = InAnsi(c);
     }
   }
   i = sicher;
@@ -356,14 +360,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
       ergebnis.gueltig = false;
       return ergebnis;
     }
-    if (ergebnis.ansiDarstellbar) {
-      if (c > 0xFFFF) {
-        ergebnis.ansiDarstellbar = false;
-      } else {
-        const auto zeichen = static_cast<char16_t>(c);
-        ergebnis.ansiDarstellbar = plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
-      }
-    }
+    ergebnis.ansiDarstellbar = ergebnis.ansiDarstellbar && InAnsi(c);
   }
   return ergebnis;
 }

@@ -175,27 +175,16 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     nurCrLf = nurCrLf && (einzelnesLf | einzelnesCr) == 0;
     nurLf = nurLf && (crLf | einzelnesCr) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
-    std::uint64_t enden = crLf | einzelnesLf | einzelnesCr;
-    // Form feeds are rare: the lines of a block without one need no look at them.
-    while (ff != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ff));
-      // The lines that end before this form feed.
-      std::uint64_t davor = enden & ((std::uint64_t{1} << bit) - 1);
-      enden &= ~davor;
-      while (davor != 0) {
-        const std::size_t p = i + static_cast<unsigned>(__builtin_ctzll(davor));
-        zeile(anfang, p, ersterFF);
-        ersterFF = kKeins;
-        anfang = p + 1 + ((crLf >> (p - i)) & 1u);
-        davor &= davor - 1;
-      }
-      if (ersterFF == kKeins) ersterFF = i + bit;
-      ff &= ff - 1;
-    }
-    while (enden != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(enden));
-      enden &= enden - 1;
+    // Line ends and form feeds in their order; a form feed never stands where a line ends.
+    std::uint64_t ereignisse = crLf | einzelnesLf | einzelnesCr | ff;
+    while (ereignisse != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
+      ereignisse &= ereignisse - 1;
       const std::size_t p = i + bit;
+      if ((ff >> bit) & 1u) {
+        if (ersterFF == kKeins) ersterFF = p;
+        continue;
+      }
       zeile(anfang, p, ersterFF);
       ersterFF = kKeins;
       anfang = p + 1 + ((crLf >> bit) & 1u);

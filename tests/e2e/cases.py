@@ -90,8 +90,10 @@ class Case:
         return self._console(program) if callable(self._console) else self._console
 
     def expected_status(self, config):
-        if self.status is None or config.platform == "windows":
-            return None if self.status is None else 0
+        if self.status is None:
+            return None
+        if config.platform == "windows":
+            return 0
         if self.status != "auto":
             return self.status
         text = self.console(config.program)
