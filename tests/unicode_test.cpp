@@ -40,8 +40,18 @@ TEST(Ansi, Windows1252IsByteTransparent) {
 namespace {
 
 // The checks that run many bytes at a time must agree with the decoder, which reads one
-// sequence at a time, wherever a sequence falls against their blocks of 16 and 64 bytes.
-TEST(Unicode, BlockwiseUtf8ChecksAgreeWithTheDecoder) {
+// sequence at a time, wherever a sequence falls against their blocks of 16, 32 and 64 bytes;
+// with the 256-bit code where the processor has it, and without.
+class BlockwiseUtf8 : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { texte::ErlaubeAvx2(GetParam()); }
+  void TearDown() override { texte::ErlaubeAvx2(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Unicode, BlockwiseUtf8, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Avx2" : "Sse2"; });
+
+TEST_P(BlockwiseUtf8, ChecksAgreeWithTheDecoder) {
   const std::string stuecke[] = {
       "A", "\r\n", "\xC3\xA4", "\xE2\xA0\x81", "\xF0\x9F\x98\x80", "\xE0\xA0\x80", "\xED\x9F\xBF",
       "\xF4\x8F\xBF\xBF", "\xF0\x90\x80\x80",

@@ -5,8 +5,20 @@
 #include <cstdint>
 #include <cstring>
 
+// Where the processor can run 256-bit instructions, the checks choose them at run time. Not
+// on Windows: its stack is aligned to 16 bytes only, and the compiler may keep 32-byte values
+// on it as if aligned to 32.
+#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
+#define BRLDOPPEL_AVX2 1
+#else
+#define BRLDOPPEL_AVX2 0
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if BRLDOPPEL_AVX2
+#include <immintrin.h>
 #endif
 
 #include "platform/ansi.h"
@@ -75,6 +87,16 @@ bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
   return true;
 }
 
+#if BRLDOPPEL_AVX2
+bool avx2Erlaubt = true;
+
+// Whether the processor has the 256-bit instructions, asked once.
+bool Avx2() {
+  static const bool hat = __builtin_cpu_supports("avx2");
+  return avx2Erlaubt && hat;
+}
+#endif
+
 // True when the ANSI code page has a byte of its own for the code point.
 bool InAnsi(char32_t c) {
   if (c > 0xFFFF) return false;
@@ -83,6 +105,14 @@ bool InAnsi(char32_t c) {
 }
 
 }  // namespace
+
+void ErlaubeAvx2(bool Erlaubt) {
+#if BRLDOPPEL_AVX2
+  avx2Erlaubt = Erlaubt;
+#else
+  (void)Erlaubt;
+#endif
+}
 
 void HaengeUtf8An(std::u16string_view t, std::string& z) {
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -303,6 +333,82 @@ __m128i PruefeBloecke(const unsigned char* p, std::size_t bloecke, bool& fehler)
 }
 #endif
 
+#if BRLDOPPEL_AVX2
+#define BRLDOPPEL_MIT_AVX2 __attribute__((target("avx2")))
+
+// The bytes of a block of 32 moved k places on, the last k of the block before coming first.
+template <int k>
+BRLDOPPEL_MIT_AVX2 __m256i Davor256(__m256i block, __m256i vorher) {
+  return _mm256_alignr_epi8(block, _mm256_permute2x128_si256(vorher, block, 0x21), 16 - k);
+}
+
+// A table of sixteen bytes in both halves, looked up by the nibbles in i.
+BRLDOPPEL_MIT_AVX2 __m256i Nachschlagen(const char (&t)[16], __m256i i) {
+  const __m128i tabelle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(tabelle), i);
+}
+
+// The same rules as PruefeBloecke, 32 bytes at a time and with fewer steps: each pair of
+// neighbouring bytes is looked up in three tables, one for each nibble of the first byte and
+// one for the high nibble of the second, and each gives a bit for every fault the pair could
+// show; the pair is at fault where the three agree on a bit. The bits:
+constexpr char kZuKurz = 1;        // a lead, and no continuation after it
+constexpr char kZuLang = 2;        // a continuation after ASCII
+constexpr char kUeberlang3 = 4;    // E0 80..9F
+constexpr char kZuGross = 8;       // F4 to FF, then 90..BF
+constexpr char kSurrogat = 16;     // ED A0..BF
+constexpr char kUeberlang2 = 32;   // C0 or C1, then a continuation
+constexpr char kAb1000 = 64;       // F0 80..8F (overlong), F5 to FF 80..8F (too large)
+constexpr char kZweiFort = -128;   // a continuation after a continuation
+// A pair that is none of these is fine by itself; a continuation after a continuation must
+// stand two or three places after a lead of three or four bytes, and only there.
+constexpr char kUebertrag = kZuKurz | kZuLang | kZweiFort;  // whatever the first low nibble
+constexpr char kErstesHoch[16] = {
+    kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang,
+    kZweiFort, kZweiFort, kZweiFort, kZweiFort,
+    kZuKurz | kUeberlang2, kZuKurz, kZuKurz | kUeberlang3 | kSurrogat, kZuKurz | kZuGross | kAb1000};
+constexpr char kErstesTief[16] = {
+    kUebertrag | kUeberlang3 | kUeberlang2 | kAb1000, kUebertrag | kUeberlang2, kUebertrag, kUebertrag,
+    kUebertrag | kZuGross, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000 | kSurrogat, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000};
+constexpr char kZweitesHoch[16] = {
+    kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz,
+    kZuLang | kUeberlang2 | kZweiFort | kUeberlang3 | kAb1000,
+    kZuLang | kUeberlang2 | kZweiFort | kUeberlang3 | kZuGross,
+    kZuLang | kUeberlang2 | kZweiFort | kSurrogat | kZuGross,
+    kZuLang | kUeberlang2 | kZweiFort | kSurrogat | kZuGross,
+    kZuKurz, kZuKurz, kZuKurz, kZuKurz};
+
+// Checks blocks of 32 bytes as PruefeBloecke checks blocks of 16.
+BRLDOPPEL_MIT_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t bloecke, bool& fehler) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i falsch = _mm256_setzero_si256(), hoch = _mm256_setzero_si256(), vorher = _mm256_setzero_si256();
+  for (std::size_t b = 0; b < bloecke; ++b) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * b));
+    hoch = _mm256_or_si256(hoch, v);
+    // ASCII after ASCII: nothing to check.
+    if (_mm256_movemask_epi8(_mm256_or_si256(v, vorher)) != 0) {
+      const __m256i davor1 = Davor256<1>(v, vorher);
+      const __m256i paar = _mm256_and_si256(
+          _mm256_and_si256(Nachschlagen(kErstesHoch, _mm256_and_si256(_mm256_srli_epi16(davor1, 4), nibble)),
+                           Nachschlagen(kErstesTief, _mm256_and_si256(davor1, nibble))),
+          Nachschlagen(kZweitesHoch, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+      // Two places after E0 and above, or three after F0 and above, bit 7 is set.
+      const __m256i dritte = _mm256_subs_epu8(Davor256<2>(v, vorher), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+      const __m256i vierte = _mm256_subs_epu8(Davor256<3>(v, vorher), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+      const __m256i soll = _mm256_and_si256(_mm256_or_si256(dritte, vierte), _mm256_set1_epi8(kZweiFort));
+      falsch = _mm256_or_si256(falsch, _mm256_xor_si256(paar, soll));
+    }
+    vorher = v;
+  }
+  fehler = !_mm256_testz_si256(falsch, falsch);
+  return _mm_or_si128(_mm256_castsi256_si128(hoch), _mm256_extracti128_si256(hoch, 1));
+}
+#endif
+
 }  // namespace
 
 TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
@@ -315,12 +421,22 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   // where a block failed. On the 100 MB Unicode braille book of bench/ the whole run takes
   // 0.198 s so against 0.360 s decoding each sequence (release build, tmpfs, medians of 11).
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
-  const std::size_t bloecke = b.size() / 16;
+  std::size_t geprueft;
   bool fehler = false;
-  const __m128i hoch = PruefeBloecke(u, bloecke, fehler);
+  __m128i hoch;
+#if BRLDOPPEL_AVX2
+  if (Avx2()) {
+    geprueft = b.size() / 32 * 32;
+    hoch = PruefeBloecke256(u, geprueft / 32, fehler);
+  } else
+#endif
+  {
+    geprueft = b.size() / 16 * 16;
+    hoch = PruefeBloecke(u, geprueft / 16, fehler);
+  }
   std::size_t sicher = 0;  // a sequence starts here, and all before it is valid
-  if (!fehler && bloecke > 0) {
-    sicher = 16 * bloecke;
+  if (!fehler && geprueft > 0) {
+    sicher = geprueft;
     for (int zurueck = 0; zurueck < 3 && sicher > 0 && (u[sicher - 1] & 0xC0) == 0x80; ++zurueck) --sicher;
     if (sicher > 0 && u[sicher - 1] >= 0xC0) --sicher;
   }

@@ -32,6 +32,10 @@ struct TUtf8Pruefung {
 /// whether the ANSI code page holds every character is not asked (ansiDarstellbar false).
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
 
+/// Whether the checks may use the processor's 256-bit instructions where it has them; they do
+/// unless told not to. The tests turn them off to run the 128-bit code on the same machine.
+void ErlaubeAvx2(bool Erlaubt);
+
 /// The number of 16-bit characters that valid UTF-8 bytes stand for.
 std::uint64_t Utf16Laenge(std::string_view Utf8);
 /// True when every surrogate of the text is one of a pair.
