@@ -14,6 +14,7 @@
 #include "platform/ansi.h"
 #include "program/Listen.h"
 #include "program/Strom.h"
+#include "text/prozessor.h"
 #include "text/quelle.h"
 #include "text/stringlist.h"
 #include "text/unicode.h"
@@ -208,6 +209,52 @@ struct TSpeicherziel {
   }
 };
 
+// The engine against the literal doubling of the bytes, whose text is given where it is valid.
+std::string VerdopplungMit(std::string_view bytes, std::size_t block, const std::optional<std::u16string>& text) {
+  std::string fehler;
+  // The engine over the bytes as a file holds them, and over a line list that holds them.
+  texte::TSpeicherquelle quelle(bytes);
+  brldoppel::TStrom strom(quelle, bytes.size(), block);
+  auto liste = std::make_unique<texte::TStringList>();
+  const bool listeGeladen = Lade(*liste, bytes, fehler);
+  brldoppel::TEingabe gehalten;
+  if (listeGeladen) gehalten.Halte(std::move(liste), block);
+  bool geladen = true;
+  try {
+    strom.Pruefe();
+    if (listeGeladen) gehalten.Strom().Pruefe();
+  } catch (const plattform::EEncodingError&) {
+    geladen = false;
+  }
+  if (geladen != text.has_value()) fehler += "the engine and the literal decoding disagree on loading; ";
+  if (listeGeladen != text.has_value()) fehler += "the line list and the literal decoding disagree on loading; ";
+  if (!geladen || !text || !listeGeladen) return fehler;
+
+  const literal::TZeilen zeilen = ErwarteteZeilen(*text);
+  const brldoppel::TFormat format = literal::Format(zeilen);
+  for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
+    if (s->Befund().Format.Zeilen != format.Zeilen || s->Befund().Format.Breite != format.Breite) {
+      fehler += "the format of the first pass differs from the literal one; ";
+    }
+  }
+  if (zeilen.empty()) return fehler;
+  for (std::int32_t leerzeilen = -1; leerzeilen <= 5; ++leerzeilen) {
+    const std::u16string erwartet = literal::Verdopplung(zeilen, format.Zeilen, leerzeilen);
+    if (strom.Befund().KeineSeite() != erwartet.empty()) fehler += "the first pass miscounts the pages; ";
+    if (erwartet.empty()) continue;
+    const std::string erwarteteBytes = literal::Bytes(erwartet);
+    for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
+      TSpeicherziel ziel;
+      s->Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), leerzeilen, true);
+      if (ziel.bytes != erwarteteBytes) {
+        fehler += "the doubling with " + std::to_string(leerzeilen) + " blank lines differs from the literal one (" +
+                  (s == &strom ? "file" : "line list") + "); ";
+      }
+    }
+  }
+  return fehler;
+}
+
 }  // namespace
 
 std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
@@ -285,52 +332,20 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
   // The first byte chooses the block size of the engine, so that characters, line ends and
-  // pages fall across block edges in every way.
-  const std::size_t block = Groesse > 0 ? 4 + Daten[0] % 29 : 4;
+  // pages fall across block edges in every way; from 232 on, the engine's own size, so that
+  // the text is scanned 64 bytes at a time.
+  const std::size_t block = Groesse == 0 ? 4 : Daten[0] < 232 ? 4 + Daten[0] % 29 : brldoppel::TStrom::kBlock;
   const std::string_view bytes(reinterpret_cast<const char*>(Daten) + (Groesse > 0 ? 1 : 0),
                                std::min(Groesse > 0 ? Groesse - 1 : 0, kVerdopplungHoechstens));
   const std::optional<std::u16string> text = literal::Dekodiert(bytes);
 
-  // The engine over the bytes as a file holds them, and over a line list that holds them.
-  texte::TSpeicherquelle quelle(bytes);
-  brldoppel::TStrom strom(quelle, bytes.size(), block);
-  auto liste = std::make_unique<texte::TStringList>();
-  const bool listeGeladen = Lade(*liste, bytes, fehler);
-  brldoppel::TEingabe gehalten;
-  if (listeGeladen) gehalten.Halte(std::move(liste), block);
-  bool geladen = true;
-  try {
-    strom.Pruefe();
-    if (listeGeladen) gehalten.Strom().Pruefe();
-  } catch (const plattform::EEncodingError&) {
-    geladen = false;
+  // The engine with the code for each kind of processor that this one can run.
+  for (const bool avx2 : {false, true}) {
+    texte::ErlaubeAvx2(avx2);
+    if (avx2 && !texte::Avx2()) break;
+    fehler += VerdopplungMit(bytes, block, text);
   }
-  if (geladen != text.has_value()) fehler += "the engine and the literal decoding disagree on loading; ";
-  if (listeGeladen != text.has_value()) fehler += "the line list and the literal decoding disagree on loading; ";
-  if (!geladen || !text || !listeGeladen) return fehler;
-
-  const literal::TZeilen zeilen = ErwarteteZeilen(*text);
-  const brldoppel::TFormat format = literal::Format(zeilen);
-  for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
-    if (s->Befund().Format.Zeilen != format.Zeilen || s->Befund().Format.Breite != format.Breite) {
-      fehler += "the format of the first pass differs from the literal one; ";
-    }
-  }
-  if (zeilen.empty()) return fehler;
-  for (std::int32_t leerzeilen = -1; leerzeilen <= 5; ++leerzeilen) {
-    const std::u16string erwartet = literal::Verdopplung(zeilen, format.Zeilen, leerzeilen);
-    if (strom.Befund().KeineSeite() != erwartet.empty()) fehler += "the first pass miscounts the pages; ";
-    if (erwartet.empty()) continue;
-    const std::string erwarteteBytes = literal::Bytes(erwartet);
-    for (brldoppel::TStrom* s : {&strom, &gehalten.Strom()}) {
-      TSpeicherziel ziel;
-      s->Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), leerzeilen, true);
-      if (ziel.bytes != erwarteteBytes) {
-        fehler += "the doubling with " + std::to_string(leerzeilen) + " blank lines differs from the literal one (" +
-                  (s == &strom ? "file" : "line list") + "); ";
-      }
-    }
-  }
+  texte::ErlaubeAvx2(true);
   return fehler;
 }
 

@@ -2,8 +2,10 @@
 #include "program/Strom.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/ansi.h"
+#include "text/prozessor.h"
 #include "text/unicode.h"
 #include "text/zeichen.h"
 
@@ -22,6 +24,22 @@ std::size_t EndeGanzerZeilen(std::basic_string_view<Ch> v) {
   const std::size_t cr = v.rfind(Ch('\r'));
   if (cr != std::basic_string_view<Ch>::npos && cr + 1 < v.size() && cr + 1 > ende) ende = cr + 1;
   return ende;
+}
+
+// Whether a line that lies between two CRs or LFs of a block, whose bits are set in trenner,
+// is wider than breite characters: whether the bits between the lowest and the highest set
+// bit hold a run of more than breite zeros. The runs are found by halving: after x &= x >> k
+// for k = 1, 2, 4, ... a bit is left where a run of twice as many began.
+bool InnenBreiterAls(std::uint64_t trenner, std::int64_t breite) {
+  if (breite >= 62) return false;  // no run between two bits of 64 is longer
+  const unsigned unten = static_cast<unsigned>(std::countr_zero(trenner));
+  const unsigned oben = 63 - static_cast<unsigned>(std::countl_zero(trenner));
+  std::uint64_t x = ~trenner & ((std::uint64_t{1} << oben) - 1) & ~((std::uint64_t{2} << unten) - 1);
+  const auto n = static_cast<unsigned>(breite + 1);
+  unsigned k = 1;
+  for (; 2 * k <= n && x != 0; k *= 2) x &= x >> k;
+  if (k < n) x &= x >> (n - k);
+  return x != 0;
 }
 
 }  // namespace
@@ -94,8 +112,32 @@ TFormat TStrom::Durchgang1() {
   return zaehler_.Ende();
 }
 
+// A stretch of whole lines, or the text's end: its encoding checked, its lines counted.
 template <class Ch>
 void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
+#if BRLDOPPEL_AVX2
+  if (texte::Avx2()) {
+    BereichMitAvx2(text, anfang);
+    return;
+  }
+#endif
+  Zaehle(text, anfang);
+}
+
+#if BRLDOPPEL_AVX2
+// The same, built for processors with AVX2 and its bit instructions, with everything it calls
+// in this file built into it: the compiler counts bits and finds the lowest and highest with
+// one instruction each, where other processors take a dozen steps. On the 100 MB ... book of
+// bench/ the whole run takes ... so against ....
+template <class Ch>
+BRLDOPPEL_FUER_AVX2 __attribute__((flatten)) void TStrom::BereichMitAvx2(std::basic_string_view<Ch> text,
+                                                                       std::uint64_t anfang) {
+  Zaehle(text, anfang);
+}
+#endif
+
+template <class Ch>
+void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   bool utf8Breiten = false;
   if constexpr (sizeof(Ch) == 1) {
     if (merkmale_.art == TArt::Utf8) {
@@ -111,28 +153,54 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   }
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = zaehler_;
-  const auto breite = [&](std::size_t von, std::size_t bis) -> std::int64_t {
-    const auto bytes = static_cast<std::int64_t>(bis - von);
-    if constexpr (sizeof(Ch) == 1) {
-      // UTF-8 takes at least a byte for each 16-bit unit: a stretch no longer in bytes than
-      // the widest line so far cannot be wider, and its count may be skipped. On the 100 MB
-      // Unicode braille book of bench/ the whole run takes 0.198 s so against 0.208 s (release
-      // build, tmpfs, medians of 11 runs).
-      if (utf8Breiten && bytes > zaehler.Breite()) {
-        return static_cast<std::int64_t>(texte::Utf16Laenge(text.substr(von, bis - von)));
-      }
-    }
-    return bytes;
-  };
   // Only the first form feed of a line divides pages.
   constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
-  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, [&](std::size_t von, std::size_t bis, std::size_t ff) {
-    if (ff == kKeins) {
-      zaehler.Zeile(breite(von, bis), false, 0);
-    } else {
-      zaehler.Zeile(breite(von, ff), true, breite(ff + 1, bis));
+  // Widths in 16-bit units: the characters themselves, but for UTF-8 beyond ASCII. There the
+  // units are counted from the start of the stretch, block by block, and a line's width is the
+  // count at its end less the count at its start, which its line end gives: CR and LF are a
+  // unit each. On the 100 MB Unicode braille book of bench/ ... counting each line's bytes
+  // again.
+  texte::TUtf8Einheiten einheiten(utf8Breiten ? std::string_view(reinterpret_cast<const char*>(text.data()), text.size()) : "");
+  std::size_t zeilenende = 0;      // where the last line ended
+  std::uint64_t einheitenDort = 0;  // and the units before it
+  const auto zeile = [&](std::size_t von, std::size_t bis, std::size_t ff) {
+    std::int64_t breite = static_cast<std::int64_t>(bis - von);
+    if (utf8Breiten) {
+      const std::uint64_t bisEinheiten = einheiten.Bis(bis);
+      breite = static_cast<std::int64_t>(bisEinheiten - (einheitenDort + (von - zeilenende)));
+      zeilenende = bis;
+      einheitenDort = bisEinheiten;
     }
-  });
+    if (ff == kKeins) {
+      zaehler.Zeile(breite, false, 0);
+      return;
+    }
+    std::int64_t vor = static_cast<std::int64_t>(ff - von);
+    if constexpr (sizeof(Ch) == 1) {
+      if (utf8Breiten) vor = static_cast<std::int64_t>(texte::Utf16Laenge(text.substr(von, ff - von)));
+    }
+    zaehler.Zeile(vor, true, breite - vor - 1);
+  };
+  // Where no line of a block is wider in characters than the widest so far, it is not wider
+  // in 16-bit units either (UTF-8 takes at least a byte for each), and the block's lines are
+  // counted at once. On the 100 MB book of bench/ the whole run takes ... so against ... passing
+  // each line on.
+  const auto block = [&](std::size_t i, std::size_t anfang, std::uint64_t enden, std::uint64_t trenner, bool ohneFF) {
+    if (utf8Breiten) einheiten.Block(i);
+    if (!ohneFF || enden == 0) return false;
+    const std::int64_t breite = zaehler.Breite();
+    if (static_cast<std::int64_t>(i + static_cast<std::size_t>(std::countr_zero(enden)) - anfang) > breite ||
+        InnenBreiterAls(trenner, breite)) {
+      return false;
+    }
+    zaehler.Zeilen(texte::Bits(enden));
+    if (utf8Breiten) {
+      zeilenende = i + 63 - static_cast<std::size_t>(std::countl_zero(enden));
+      einheitenDort = einheiten.Bis(zeilenende);
+    }
+    return true;
+  };
+  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, zeile, block);
   zaehler_ = zaehler;
   if (enden.letztesFF != kKeins) letztesFF_ = static_cast<std::int64_t>(anfang + enden.letztesFF);
   befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;

@@ -41,6 +41,11 @@ class TFormatZaehler {
     format_.Breite = std::max(format_.Breite, Nach);
     letzteLeerNachFF_ = Nach == 0;
   }
+  /// Anzahl lines without a form feed, none wider than the widest so far.
+  void Zeilen(std::int64_t Anzahl) {
+    z_ += Anzahl;
+    letzteLeerNachFF_ = false;
+  }
   /// The widest line so far.
   std::int64_t Breite() const { return format_.Breite; }
   /// The format after the last line; a form feed that ends the last line opens no page.
@@ -153,6 +158,10 @@ class TStrom {
   TFormat Durchgang1();
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
+  template <class Ch>
+  void BereichMitAvx2(std::basic_string_view<Ch> text, std::uint64_t anfang);
+  template <class Ch>
+  void Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang);
   // Gives the number of pages doubled.
   template <class Ch, class Senke>
   std::uint64_t Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);

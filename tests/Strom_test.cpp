@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "fuzz/Pruefungen.h"
 #include "tests/Hilfen.h"
+#include "text/unicode.h"
 
 namespace brldoppel {
 namespace {
@@ -32,6 +36,51 @@ TEST(Strom, BlockEdgesChangeNothing) {
       const std::string eingabe = block + fall;
       EXPECT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
           << "block " << 4 + block << ", input " << testing::PrintToString(fall);
+    }
+  }
+}
+
+// Texts of a few thousand bytes in one block, so that they are scanned 64 bytes at a time:
+// lines of every width, where the widest so far grows anywhere in a block and lines longer
+// than a block come and go; form feeds; and characters of one to four bytes, in bytes, UTF-8
+// and UTF-16. Each must come out as the literal doubling gives it.
+TEST(Strom, LongTextsScannedBlockByBlock) {
+  const std::u16string zeichen[] = {u"\x2801", u"\xE4", u"\U0001F600", u"\f"};
+  const std::u16string enden[] = {u"\n", u"\r", u"\f\r\n"};
+  std::uint32_t zufall = 4711;
+  const auto naechste = [&zufall](std::uint32_t n) {
+    zufall = zufall * 1103515245u + 12345u;
+    return (zufall >> 16) % n;
+  };
+  for (int versuch = 0; versuch < 30; ++versuch) {
+    // Every third text without characters beyond ASCII, so that it can be bytes too.
+    const bool mehrbytig = versuch % 3 != 0;
+    std::u16string text;
+    while (text.size() < 1200) {
+      // Lines of up to 40 characters, and now and then far longer; or, in every other text,
+      // lines that grow wider along it, so that the widest so far grows inside blocks.
+      const std::uint32_t breite = versuch % 2 == 1 ? naechste(2 + static_cast<std::uint32_t>(text.size()) / 24)
+                                   : naechste(10) == 0 ? naechste(150)
+                                                       : naechste(41);
+      for (std::uint32_t k = 0; k < breite; ++k) {
+        const std::uint32_t z = naechste(64);
+        if (z < 4 && (mehrbytig || z == 3)) {
+          text += zeichen[z];
+        } else {
+          text += static_cast<char16_t>(u'A' + z % 26);
+        }
+      }
+      const std::uint32_t e = naechste(12);
+      text += e < 9 ? u"\r\n" : enden[e - 9];
+    }
+    const bool ansi = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+    std::vector<std::string> formen = {"\xEF\xBB\xBF" + texte::NachUtf8(text), std::string("\xFF\xFE")};
+    for (const char16_t c : text) formen.back() += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    if (ansi) formen.emplace_back(text.begin(), text.end());
+    for (const std::string& form : formen) {
+      const std::string eingabe = "\xFF" + form;  // the engine's own block size
+      ASSERT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
+          << testing::PrintToString(form);
     }
   }
 }

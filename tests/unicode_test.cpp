@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/ansi.h"
+#include "text/prozessor.h"
 
 namespace {
 

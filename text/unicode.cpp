@@ -5,14 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-// Where the processor can run 256-bit instructions, the checks choose them at run time. Not
-// on Windows: its stack is aligned to 16 bytes only, and the compiler may keep 32-byte values
-// on it as if aligned to 32.
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
-#define BRLDOPPEL_AVX2 1
-#else
-#define BRLDOPPEL_AVX2 0
-#endif
+#include "platform/ansi.h"
+#include "text/prozessor.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,8 +14,6 @@
 #if BRLDOPPEL_AVX2
 #include <immintrin.h>
 #endif
-
-#include "platform/ansi.h"
 
 namespace texte {
 namespace {
@@ -87,16 +79,6 @@ bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
   return true;
 }
 
-#if BRLDOPPEL_AVX2
-bool avx2Erlaubt = true;
-
-// Whether the processor has the 256-bit instructions, asked once.
-bool Avx2() {
-  static const bool hat = __builtin_cpu_supports("avx2");
-  return avx2Erlaubt && hat;
-}
-#endif
-
 // True when the ANSI code page has a byte of its own for the code point.
 bool InAnsi(char32_t c) {
   if (c > 0xFFFF) return false;
@@ -105,14 +87,6 @@ bool InAnsi(char32_t c) {
 }
 
 }  // namespace
-
-void ErlaubeAvx2(bool Erlaubt) {
-#if BRLDOPPEL_AVX2
-  avx2Erlaubt = Erlaubt;
-#else
-  (void)Erlaubt;
-#endif
-}
 
 void HaengeUtf8An(std::u16string_view t, std::string& z) {
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -334,16 +308,15 @@ __m128i PruefeBloecke(const unsigned char* p, std::size_t bloecke, bool& fehler)
 #endif
 
 #if BRLDOPPEL_AVX2
-#define BRLDOPPEL_MIT_AVX2 __attribute__((target("avx2")))
 
 // The bytes of a block of 32 moved k places on, the last k of the block before coming first.
 template <int k>
-BRLDOPPEL_MIT_AVX2 __m256i Davor256(__m256i block, __m256i vorher) {
+BRLDOPPEL_FUER_AVX2 __m256i Davor256(__m256i block, __m256i vorher) {
   return _mm256_alignr_epi8(block, _mm256_permute2x128_si256(vorher, block, 0x21), 16 - k);
 }
 
 // A table of sixteen bytes in both halves, looked up by the nibbles in i.
-BRLDOPPEL_MIT_AVX2 __m256i Nachschlagen(const char (&t)[16], __m256i i) {
+BRLDOPPEL_FUER_AVX2 __m256i Nachschlagen(const char (&t)[16], __m256i i) {
   const __m128i tabelle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
   return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(tabelle), i);
 }
@@ -383,7 +356,7 @@ constexpr char kZweitesHoch[16] = {
     kZuKurz, kZuKurz, kZuKurz, kZuKurz};
 
 // Checks blocks of 32 bytes as PruefeBloecke checks blocks of 16.
-BRLDOPPEL_MIT_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t bloecke, bool& fehler) {
+BRLDOPPEL_FUER_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t bloecke, bool& fehler) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   __m256i falsch = _mm256_setzero_si256(), hoch = _mm256_setzero_si256(), vorher = _mm256_setzero_si256();
   for (std::size_t b = 0; b < bloecke; ++b) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -98,6 +99,15 @@ std::size_t ZaehleZeichen(std::basic_string_view<Ch> text, Ch c) {
   return gesamt;
 }
 
+/// The number of bits set. std::popcount calls a routine of the compiler's library where the
+/// processor's own instruction may not be assumed; this takes a dozen steps in place.
+inline unsigned Bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
 /// What splitting a stretch of text into lines found.
 struct TZeilenenden {
   bool nurCrLf = true;  // every line end was CR LF (also when there was none)
@@ -150,8 +160,15 @@ inline void SteuerzeichenMasken(const Ch* p, std::uint64_t& cr, std::uint64_t& l
 /// LFs by the masks of both, in one pass: the whole run takes 0.161 s so on the 100 MB book of
 /// bench/ against 0.275 s looking at one character at a time, 0.198 s against 0.286 s on the
 /// Unicode braille book and 0.141 s against 0.201 s on the UTF-16 book.
-template <class Ch, class F>
-TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+///
+/// Where the processor takes 64 bytes at once, block sees each block of them before its lines
+/// go to zeile: block(i, anfang, enden, trenner, ohneFF), where the block starts at i, the
+/// first line that ends in it starts at anfang, bit k of enden is set where a line ends at
+/// i + k and bit k of trenner where a CR or LF stands at i + k. Where ohneFF, neither the
+/// block nor the line open before it holds a form feed, and block may take the block's lines
+/// itself and give true; zeile is then not called for them.
+template <class Ch, class F, class B>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, B&& block) {
   constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
   TZeilenenden gefunden;
   const std::size_t n = text.size();
@@ -175,8 +192,15 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     nurCrLf = nurCrLf && (einzelnesLf | einzelnesCr) == 0;
     nurLf = nurLf && (crLf | einzelnesCr) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
+    const std::uint64_t enden = crLf | einzelnesLf | einzelnesCr;
+    if (block(i, anfang, enden, cr | lf, ff == 0 && ersterFF == kKeins) && enden != 0) {
+      const unsigned letztes = 63 - static_cast<unsigned>(__builtin_clzll(enden));
+      anfang = i + letztes + 1 + ((crLf >> letztes) & 1u);
+      lfGenommen = (crLf & kLetztes) != 0;
+      continue;
+    }
     // Line ends and form feeds in their order; a form feed never stands where a line ends.
-    std::uint64_t ereignisse = crLf | einzelnesLf | einzelnesCr | ff;
+    std::uint64_t ereignisse = enden | ff;
     while (ereignisse != 0) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
       ereignisse &= ereignisse - 1;
@@ -216,6 +240,12 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
   if (anfang < n) zeile(anfang, n, ersterFF);
   gefunden.amEnde = n > 0 && anfang == n;
   return gefunden;
+}
+
+template <class Ch, class F>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+  return ZerlegeZeilen(text, std::forward<F>(zeile),
+                       [](std::size_t, std::size_t, std::uint64_t, std::uint64_t, bool) { return false; });
 }
 
 /// Calls zeile(view) for each line of a stretch of text, split by ZerlegeZeilen. Gives true
