@@ -37,7 +37,7 @@ bool InnenBreiterAls(std::uint64_t trenner, std::int64_t breite) {
   std::uint64_t x = ~trenner & ((std::uint64_t{1} << oben) - 1) & ~((std::uint64_t{2} << unten) - 1);
   const auto n = static_cast<unsigned>(breite + 1);
   unsigned k = 1;
-  for (; 2 * k <= n && x != 0; k *= 2) x &= x >> k;
+  for (; 2 * k <= n; k *= 2) x &= x >> k;
   if (k < n) x &= x >> (n - k);
   return x != 0;
 }
@@ -121,7 +121,7 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     return;
   }
 #endif
-  Zaehle(text, anfang);
+  Zaehle<texte::detail::TMasken128>(text, anfang);
 }
 
 #if BRLDOPPEL_AVX2
@@ -132,11 +132,11 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
 template <class Ch>
 BRLDOPPEL_FUER_AVX2 __attribute__((flatten)) void TStrom::BereichMitAvx2(std::basic_string_view<Ch> text,
                                                                        std::uint64_t anfang) {
-  Zaehle(text, anfang);
+  Zaehle<texte::detail::TMasken256>(text, anfang);
 }
 #endif
 
-template <class Ch>
+template <class Masken, class Ch>
 void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   bool utf8Breiten = false;
   if constexpr (sizeof(Ch) == 1) {
@@ -189,7 +189,7 @@ void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     zaehler.Zeilen(texte::Bits(enden));
     return true;
   };
-  const texte::TZeilenenden enden = texte::ZerlegeZeilen(text, zeile, block);
+  const texte::TZeilenenden enden = texte::ZerlegeZeilen<Masken>(text, zeile, block);
   zaehler_ = zaehler;
   if (enden.letztesFF != kKeins) letztesFF_ = static_cast<std::int64_t>(anfang + enden.letztesFF);
   befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;

@@ -160,7 +160,7 @@ class TStrom {
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
   template <class Ch>
   void BereichMitAvx2(std::basic_string_view<Ch> text, std::uint64_t anfang);
-  template <class Ch>
+  template <class Masken, class Ch>
   void Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang);
   // Gives the number of pages doubled.
   template <class Ch, class Senke>

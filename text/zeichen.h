@@ -9,8 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "text/prozessor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if BRLDOPPEL_AVX2
+#include <immintrin.h>
 #endif
 
 namespace texte {
@@ -137,8 +142,14 @@ inline std::uint64_t Maske64(__m128i a, __m128i b, __m128i c, __m128i d, Ch z) {
   return Maske(a, z) | (Maske(b, z) << k) | (Maske(c, z) << (2 * k)) | (Maske(d, z) << (3 * k));
 }
 
+/// Finds the masks sixteen bytes at a time, as every x86-64 processor can.
+struct TMasken128 {
+  template <class Ch>
+  static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff);
+};
+
 template <class Ch>
-inline void SteuerzeichenMasken(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+inline void TMasken128::Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
   const auto* q = reinterpret_cast<const __m128i*>(p);
   const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
   const __m128i c = _mm_loadu_si128(q + 2), d = _mm_loadu_si128(q + 3);
@@ -146,6 +157,31 @@ inline void SteuerzeichenMasken(const Ch* p, std::uint64_t& cr, std::uint64_t& l
   lf = Maske64(a, b, c, d, Ch('\n'));
   ff = Maske64(a, b, c, d, Ch('\f'));
 }
+
+#if BRLDOPPEL_AVX2
+/// Finds the masks of bytes 32 at a time, for processors with AVX2; those of 16-bit units as
+/// TMasken128 does.
+struct TMasken256 {
+  template <class Ch>
+  static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    if constexpr (sizeof(Ch) == 1) {
+      LadeBytes(reinterpret_cast<const char*>(p), cr, lf, ff);
+    } else {
+      TMasken128::Lade(p, cr, lf, ff);
+    }
+  }
+  BRLDOPPEL_FUER_AVX2 static void LadeBytes(const char* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    cr = Maske(a, '\r') | (Maske(b, '\r') << 32);
+    lf = Maske(a, '\n') | (Maske(b, '\n') << 32);
+    ff = Maske(a, '\f') | (Maske(b, '\f') << 32);
+  }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
+  }
+};
+#endif
 
 }  // namespace detail
 #endif
@@ -167,7 +203,9 @@ inline void SteuerzeichenMasken(const Ch* p, std::uint64_t& cr, std::uint64_t& l
 /// i + k and bit k of trenner where a CR or LF stands at i + k. Where ohneFF, neither the
 /// block nor the line open before it holds a form feed, and block may take the block's lines
 /// itself and give true; zeile is then not called for them.
-template <class Ch, class F, class B>
+///
+/// M finds the masks of the CRs, LFs and form feeds of a block where the processor can.
+template <class M = detail::TMasken128, class Ch, class F, class B>
 TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, B&& block) {
   constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
   TZeilenenden gefunden;
@@ -183,7 +221,7 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, B&& block
   bool nurCrLf = true, nurLf = true;
   for (; i + kJeBlock <= n; i += kJeBlock) {
     std::uint64_t cr, lf, ff;
-    detail::SteuerzeichenMasken(text.data() + i, cr, lf, ff);
+    M::Lade(text.data() + i, cr, lf, ff);
     const std::uint64_t schonGenommen = lfGenommen ? 1u : 0u;
     const bool naechstesLf = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
     const std::uint64_t crLf = cr & ((lf >> 1) | (naechstesLf ? kLetztes : 0u));
