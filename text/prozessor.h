@@ -2,10 +2,9 @@
 #pragma once
 // Which instructions of the processor the scans may use beyond those every x86-64 has.
 
-// Code for 256-bit instructions is built next to the rest and chosen at run time where the
-// processor has them. Not on Windows: its stack is aligned to 16 bytes only, and the compiler
-// may keep 32-byte values on it as if aligned to 32.
-#if defined(__x86_64__) && !defined(_WIN32) && defined(__GNUC__)
+// Code for AVX2 processors is built next to the rest and chosen at run time where the
+// processor has the instructions.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define BRLDOPPEL_AVX2 1
 // For a function built for such processors: AVX2 and the bit instructions that came with it.
 #define BRLDOPPEL_FUER_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
