@@ -6,12 +6,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/puffer.h"
-#include "text/zeichen.h"
 
 namespace texte {
 
@@ -37,52 +32,8 @@ struct TUtf8Pruefung {
 /// whether the ANSI code page holds every character is not asked (ansiDarstellbar false).
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
 
-/// The number of 16-bit characters that valid UTF-8 bytes stand for: every byte but a
-/// continuation byte starts one, and a lead of four bytes starts two. In the header, so that
-/// the first pass built for AVX2 processors counts a line's units without a call: on the
-/// 100 MB Unicode braille book of bench/ ....
-inline std::uint64_t Utf16Laenge(std::string_view Utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Utf8.data());
-  const std::size_t n = Utf8.size();
-#if defined(__SSE2__)
-  if (n >= 16) {
-    // A bit for each byte that treffer marks among the sixteen at k.
-    const auto bits = [p](std::size_t k, auto treffer) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(treffer(v))));
-    };
-    // The bytes that treffer marks, their bits counted 64 at a time; of the last sixteen,
-    // only those not counted before.
-    const auto anzahl = [&](auto treffer) {
-      std::uint64_t summe = 0;
-      std::size_t k = 0;
-      for (; k + 64 <= n; k += 64) {
-        summe += Bits(bits(k, treffer) | bits(k + 16, treffer) << 16 | bits(k + 32, treffer) << 32 |
-                      bits(k + 48, treffer) << 48);
-      }
-      std::uint64_t rest = 0;
-      unsigned stelle = 0;
-      for (; k + 16 <= n; k += 16, stelle += 16) rest |= bits(k, treffer) << stelle;
-      if (k < n) rest |= bits(n - 16, treffer) >> (16 - (n - k)) << stelle;
-      return summe + Bits(rest);
-    };
-    // Signed, continuation bytes lie below 0xC0.
-    __m128i hoechste = _mm_setzero_si128();
-    const std::uint64_t fortsetzungen = anzahl([&hoechste](__m128i v) {
-      hoechste = _mm_max_epu8(hoechste, v);
-      return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
-    });
-    // Leads of four bytes, F0 and above, are rare: looked for where the highest byte is one.
-    const __m128i f0 = _mm_set1_epi8(static_cast<char>(0xF0));
-    const auto vier = [f0](__m128i v) { return _mm_cmpeq_epi8(_mm_max_epu8(v, f0), v); };
-    return n - fortsetzungen + (_mm_movemask_epi8(vier(hoechste)) != 0 ? anzahl(vier) : 0);
-  }
-#endif
-  std::uint64_t einheiten = 0;
-  for (std::size_t i = 0; i < n; ++i) einheiten += ((p[i] & 0xC0) != 0x80 ? 1 : 0) + (p[i] >= 0xF0 ? 1 : 0);
-  return einheiten;
-}
-
+/// The number of 16-bit characters that valid UTF-8 bytes stand for.
+std::uint64_t Utf16Laenge(std::string_view Utf8);
 /// True when every surrogate of the text is one of a pair.
 bool PaareVollstaendig(std::u16string_view Text);
 
