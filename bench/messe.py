@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB (or the sizes given).
 
-The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). For
-each size the script reports the median of several runs and their spread, the ratio to the
-floor, the time per MB and the peak resident memory against the input size.
+The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). The
+tool and the floor run in turn, on one processor. For each size the script reports the median
+of several runs and their spread, the ratio to the floor, the time per MB and the peak resident
+memory against the input size.
 """
 
 import argparse
@@ -34,22 +35,37 @@ def lauf(befehl):
     return dauer, nutzung.ru_maxrss * 1024, nutzung.ru_utime, nutzung.ru_stime
 
 
-def messungen(befehle, wiederholungen):
-    """Several runs of the commands one after the other: their times sorted, the highest peak,
-    and the medians of their user and system seconds."""
-    zeiten, speicher, nutzer, system = [], 0, [], []
-    for _ in range(wiederholungen):
+class Messung:
+    """The runs of one measured thing: each a series of commands one after the other."""
+
+    def __init__(self, befehle):
+        self.befehle = befehle
+        self.zeiten, self.speicher, self.nutzer, self.system = [], 0, [], []
+
+    def lauf(self):
         gesamt = u = s = 0.0
-        for befehl in befehle:
+        for befehl in self.befehle:
             dauer, rss, bu, bs = lauf(befehl)
             gesamt += dauer
             u += bu
             s += bs
-            speicher = max(speicher, rss)
-        zeiten.append(gesamt)
-        nutzer.append(u)
-        system.append(s)
-    return sorted(zeiten), speicher, median(sorted(nutzer)), median(sorted(system))
+            self.speicher = max(self.speicher, rss)
+        self.zeiten.append(gesamt)
+        self.nutzer.append(u)
+        self.system.append(s)
+
+    def ergebnis(self):
+        """The times sorted, the highest peak, and the medians of user and system seconds."""
+        return sorted(self.zeiten), self.speicher, median(sorted(self.nutzer)), median(sorted(self.system))
+
+
+def messungen(messungen_, wiederholungen):
+    """Runs the measured things in turn, as many times each: the tool and its floor see the
+    machine in the same state, and neither always runs first, after the other."""
+    for runde in range(wiederholungen):
+        for k in range(len(messungen_)):
+            messungen_[(k + runde) % len(messungen_)].lauf()
+    return [m.ergebnis() for m in messungen_]
 
 
 def median(zeiten):
@@ -61,18 +77,23 @@ def main():
     parser.add_argument("--binary", default="build/release/brldoppel")
     parser.add_argument("--ordner", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     parser.add_argument("--groessen", default="1,10,100")
-    parser.add_argument("--wiederholungen", type=int, default=5)
+    parser.add_argument("--wiederholungen", type=int, default=11)
     parser.add_argument("--marken", default="none,UTF-8,braille,UTF-16",
                         help="kinds of book: none (bytes), UTF-8, braille (Unicode braille in UTF-8), "
                              "UTF-16, pipe (bytes through cat and a pipe into /dev/stdin)")
+    parser.add_argument("--prozessor", type=int, default=None,
+                        help="the processor to run everything on (default: the last one), so that "
+                             "a move to another one does not add to a run")
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
+    if hasattr(os, "sched_setaffinity"):
+        os.sched_setaffinity(0, {args.prozessor if args.prozessor is not None else max(os.sched_getaffinity(0))})
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
         klein = os.path.join(ordner, "klein.brl")
         with open(klein, "wb") as f:
             f.write(b"a\r\n\x0c")
-        starts = messungen([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]], args.wiederholungen)[0]
-        start = median(starts)
+        start = median(messungen([Messung([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]])],
+                                 args.wiederholungen)[0][0])
         print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms (median)")
         print()
         print("Medians of the runs; the spread is the fastest and the slowest run of the tool.")
@@ -94,13 +115,13 @@ def main():
                                check=True)
                 groesse = os.path.getsize(buch)
                 dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
-                bodenZeiten, _, _, bodenSystem = messungen([dd, dd], args.wiederholungen)
-                boden = median(bodenZeiten)
                 befehl = [args.binary, buch, aus]
                 if mark == "pipe":
                     # The peak of the shell's children is the tool's: cat holds little.
                     befehl = ["sh", "-c", f'cat "{buch}" | "{args.binary}" /dev/stdin "{aus}"']
-                zeiten, spitze, nutzer, system = messungen([befehl], args.wiederholungen)
+                (zeiten, spitze, nutzer, system), (bodenZeiten, _, _, bodenSystem) = messungen(
+                    [Messung([befehl]), Messung([dd, dd])], args.wiederholungen)
+                boden = median(bodenZeiten)
                 werkzeug = median(zeiten)
                 print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {zeiten[0]:.3f}–{zeiten[-1]:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
