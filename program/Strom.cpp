@@ -119,7 +119,8 @@ TFormat TStrom::Durchgang1() {
 template <class Ch>
 void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
 #if BRLDOPPEL_AVX2
-  if (texte::Avx2()) {
+  // Shorter stretches hold no block of 64 bytes to scan at once.
+  if (text.size() * sizeof(Ch) >= 64 && texte::Avx2()) {
     BereichMitAvx2(text, anfang);
     return;
   }

@@ -1,17 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "text/prozessor.h"
 
+#if BRLDOPPEL_AVX2
+#include <cpuid.h>
+#endif
+
 namespace texte {
 namespace {
 
 bool erlaubt = true;
 
+#if BRLDOPPEL_AVX2
+// Asks the processor itself, and only when a scan first needs to know: the compiler's own
+// check runs at every start, and on a virtual machine each question to the processor is slow.
+bool HatAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return false;
+  // The system must save the 256-bit registers: bits 1 and 2 of XCR0.
+  unsigned xcr0 = 0, hoch = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(hoch) : "c"(0));
+  if ((xcr0 & 6u) != 6u) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  if ((b & bit_AVX2) == 0 || (b & bit_BMI) == 0 || (b & bit_BMI2) == 0) return false;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & bit_LZCNT) != 0;
+}
+#endif
+
 }  // namespace
 
 bool Avx2() {
 #if BRLDOPPEL_AVX2
-  static const bool hat = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  static const bool hat = HatAvx2();
   return erlaubt && hat;
 #else
   return false;

@@ -401,7 +401,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   bool fehler = false;
   __m128i hoch;
 #if BRLDOPPEL_AVX2
-  if (Avx2()) {
+  if (b.size() >= 32 && Avx2()) {
     geprueft = b.size() / 32 * 32;
     hoch = PruefeBloecke256(u, geprueft / 32, fehler);
   } else
