@@ -184,7 +184,42 @@ void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   // in 16-bit units either (UTF-8 takes at least a byte for each), and the block's lines are
   // counted at once. On the 100 MB book of bench/ the whole run takes 0.164 s so against
   // 0.178 s passing each line on.
+  // UTF-8 beyond ASCII has lines longer in bytes than in units, and so its lines are measured
+  // one by one, but within the block: the bits of the bytes that start a unit are counted
+  // between the line ends, and the line open at the block's start brings the units it had
+  // before. On the 100 MB Unicode braille book of bench/ the whole run takes 0.172 s so
+  // against 0.185 s passing each line on.
+  std::uint64_t offen = 0;      // units of the open line before the block
+  std::uint64_t uebertrag = 0;  // a lead of four bytes ended the block before
+  const auto utf8Block = [&](std::size_t i, std::uint64_t enden, std::uint64_t trenner, bool ohneFF) {
+    std::uint64_t erste, vierer;
+    Masken::Einheiten(reinterpret_cast<const char*>(text.data()) + i, erste, vierer);
+    // A lead of four bytes starts two units: the continuation byte after it counts as the
+    // second. CR and LF belong to no line.
+    const std::uint64_t einheiten = (erste | vierer << 1 | uebertrag) & ~trenner;
+    uebertrag = vierer >> 63;
+    if (enden == 0) {
+      offen += texte::Bits(einheiten);
+      return false;
+    }
+    std::uint64_t breitest = 0, vorher = offen, rest = enden;
+    unsigned ab = 0;  // where the line that ends next starts in the block
+    while (rest != 0) {
+      const auto ende = static_cast<unsigned>(std::countr_zero(rest));
+      rest &= rest - 1;
+      breitest = std::max(breitest, vorher + texte::Bits((einheiten >> ab) & ((std::uint64_t{1} << (ende - ab)) - 1)));
+      vorher = 0;
+      ab = ende + 1;
+    }
+    offen = ab < 64 ? texte::Bits(einheiten >> ab) : 0;
+    if (!ohneFF || static_cast<std::int64_t>(breitest) > zaehler.Breite()) return false;
+    zaehler.Zeilen(texte::Bits(enden));
+    return true;
+  };
   const auto block = [&](std::size_t i, std::size_t anfang, std::uint64_t enden, std::uint64_t trenner, bool ohneFF) {
+    if constexpr (sizeof(Ch) == 1) {
+      if (utf8Breiten) return utf8Block(i, enden, trenner, ohneFF);
+    }
     if (!ohneFF || enden == 0) return false;
     const std::int64_t breitest = zaehler.Breite();
     if (static_cast<std::int64_t>(i + static_cast<std::size_t>(std::countr_zero(enden)) - anfang) > breitest ||

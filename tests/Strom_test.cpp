@@ -85,6 +85,19 @@ TEST(Strom, LongTextsScannedBlockByBlock) {
   }
 }
 
+// A line of six characters of four bytes, twelve units wide, is one unit wider than the
+// widest before it, wherever it falls against the blocks of 64 bytes.
+TEST(Strom, FourByteCharactersCountTwiceWhereverTheyFall) {
+  for (int vorn = 0; vorn < 70; ++vorn) {
+    std::string text = "\xFF\xEF\xBB\xBF" "AAAAAAAAAAA\r\n" + std::string(static_cast<std::size_t>(vorn), '\n');
+    for (int k = 0; k < 6; ++k) text += "\xF0\x9F\x98\x80";
+    text += "\r\n";
+    for (int k = 0; k < 30; ++k) text += "AAAA\r\n";
+    EXPECT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "")
+        << vorn << " line ends before";
+  }
+}
+
 TEST(Strom, AFileChangedBetweenThePassesIsNoticed) {
   testhilfen::TTempOrdner ordner;
   const std::u16string name = ordner.Schreibe("ein.brl", "A\r\nB\r\n");

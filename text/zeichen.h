@@ -146,6 +146,21 @@ inline std::uint64_t Maske64(__m128i a, __m128i b, __m128i c, __m128i d, Ch z) {
 struct TMasken128 {
   template <class Ch>
   static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff);
+  /// Of UTF-8 bytes: the bits of the bytes that are no continuation byte, and of the leads
+  /// of four bytes, F0 and above.
+  static void Einheiten(const char* p, std::uint64_t& erste, std::uint64_t& vierer) {
+    const auto* q = reinterpret_cast<const __m128i*>(p);
+    const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
+    const __m128i c = _mm_loadu_si128(q + 2), d = _mm_loadu_si128(q + 3);
+    const auto bits = [](__m128i x) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))); };
+    // Signed, continuation bytes lie at or below 0xBF.
+    const __m128i fortsetzung = _mm_set1_epi8(static_cast<char>(0xBF));
+    const auto ersteBits = [&](__m128i x) { return bits(_mm_cmpgt_epi8(x, fortsetzung)); };
+    erste = ersteBits(a) | ersteBits(b) << 16 | ersteBits(c) << 32 | ersteBits(d) << 48;
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(0xF0));
+    const auto vierBits = [&](__m128i x) { return bits(_mm_cmpeq_epi8(_mm_max_epu8(x, f0), x)); };
+    vierer = vierBits(a) | vierBits(b) << 16 | vierBits(c) << 32 | vierBits(d) << 48;
+  }
 };
 
 template <class Ch>
@@ -181,6 +196,20 @@ struct TMasken256 {
   }
   BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
+  }
+  /// As TMasken128::Einheiten.
+  BRLDOPPEL_FUER_AVX2 static void Einheiten(const char* p, std::uint64_t& erste, std::uint64_t& vierer) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    erste = ErsteBits(a) | ErsteBits(b) << 32;
+    vierer = VierBits(a) | VierBits(b) << 32;
+  }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t ErsteBits(__m256i x) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(x, _mm256_set1_epi8(static_cast<char>(0xBF)))));
+  }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t VierBits(__m256i x) {
+    const __m256i f0 = _mm256_set1_epi8(static_cast<char>(0xF0));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, f0), x)));
   }
 };
 #endif
