@@ -180,10 +180,7 @@ void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
       zaehler.Zeile(breite(von, ff), true, breite(ff + 1, bis));
     }
   };
-  // Where no line of a block is wider in characters than the widest so far, it is not wider
-  // in 16-bit units either (UTF-8 takes at least a byte for each), and the block's lines are
-  // counted at once. On the 100 MB book of bench/ the whole run takes 0.164 s so against
-  // 0.178 s passing each line on.
+  // A block whose lines are none wider than the widest so far has its lines counted at once.
   // UTF-8 beyond ASCII has lines longer in bytes than in units, and so its lines are measured
   // one by one, but within the block: the bits of the bytes that start a unit are counted
   // between the line ends, and the line open at the block's start brings the units it had
@@ -216,6 +213,9 @@ void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
     zaehler.Zeilen(texte::Bits(enden));
     return true;
   };
+  // Bytes, UTF-16 and ASCII are as wide as they are long: a line of the block wider than the
+  // widest so far is a run of more characters than that between line ends. On the 100 MB book
+  // of bench/ the whole run takes 0.164 s so against 0.178 s passing each line on.
   const auto block = [&](std::size_t i, std::size_t anfang, std::uint64_t enden, std::uint64_t trenner, bool ohneFF) {
     if constexpr (sizeof(Ch) == 1) {
       if (utf8Breiten) return utf8Block(i, enden, trenner, ohneFF);
