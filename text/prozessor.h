@@ -4,7 +4,7 @@
 
 // Code for AVX2 processors is built next to the rest and chosen at run time where the
 // processor has the instructions.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
 #define BRLDOPPEL_AVX2 1
 // For a function built for such processors: AVX2 and the bit instructions that came with it.
 #define BRLDOPPEL_FUER_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))

@@ -215,6 +215,31 @@ struct TMasken256 {
 #endif
 
 }  // namespace detail
+#else
+namespace detail {
+
+/// The masks a byte at a time, where the processor has no SSE2.
+struct TMasken128 {
+  template <class Ch>
+  static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    cr = lf = ff = 0;
+    for (std::size_t k = 0; k < 64 / sizeof(Ch); ++k) {
+      cr |= std::uint64_t{p[k] == Ch('\r')} << k;
+      lf |= std::uint64_t{p[k] == Ch('\n')} << k;
+      ff |= std::uint64_t{p[k] == Ch('\f')} << k;
+    }
+  }
+  static void Einheiten(const char* p, std::uint64_t& erste, std::uint64_t& vierer) {
+    erste = vierer = 0;
+    for (std::size_t k = 0; k < 64; ++k) {
+      const auto byte = static_cast<unsigned char>(p[k]);
+      erste |= std::uint64_t{(byte & 0xC0) != 0x80} << k;
+      vierer |= std::uint64_t{byte >= 0xF0} << k;
+    }
+  }
+};
+
+}  // namespace detail
 #endif
 
 /// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
@@ -237,7 +262,7 @@ struct TMasken256 {
 ///
 /// M finds the masks of the CRs, LFs and form feeds of a block where the processor can.
 template <class M = detail::TMasken128, class Ch, class F, class B>
-TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, B&& block) {
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, [[maybe_unused]] B&& block) {
   constexpr std::size_t kKeins = static_cast<std::size_t>(-1);
   TZeilenenden gefunden;
   const std::size_t n = text.size();
