@@ -287,25 +287,25 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, [[maybe_u
     nurLf = nurLf && (crLf | einzelnesCr) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
     const std::uint64_t enden = crLf | einzelnesLf | einzelnesCr;
+    // block sees every block, also one without a line end.
     if (block(i, anfang, enden, cr | lf, ff == 0 && ersterFF == kKeins) && enden != 0) {
       const unsigned letztes = 63 - static_cast<unsigned>(__builtin_clzll(enden));
       anfang = i + letztes + 1 + ((crLf >> letztes) & 1u);
-      lfGenommen = (crLf & kLetztes) != 0;
-      continue;
-    }
-    // Line ends and form feeds in their order; a form feed never stands where a line ends.
-    std::uint64_t ereignisse = enden | ff;
-    while (ereignisse != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
-      ereignisse &= ereignisse - 1;
-      const std::size_t p = i + bit;
-      if ((ff >> bit) & 1u) {
-        if (ersterFF == kKeins) ersterFF = p;
-        continue;
+    } else {
+      // Line ends and form feeds in their order; a form feed never stands where a line ends.
+      std::uint64_t ereignisse = enden | ff;
+      while (ereignisse != 0) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
+        ereignisse &= ereignisse - 1;
+        const std::size_t p = i + bit;
+        if ((ff >> bit) & 1u) {
+          if (ersterFF == kKeins) ersterFF = p;
+          continue;
+        }
+        zeile(anfang, p, ersterFF);
+        ersterFF = kKeins;
+        anfang = p + 1 + ((crLf >> bit) & 1u);
       }
-      zeile(anfang, p, ersterFF);
-      ersterFF = kKeins;
-      anfang = p + 1 + ((crLf >> bit) & 1u);
     }
     lfGenommen = (crLf & kLetztes) != 0;
   }
