@@ -58,10 +58,14 @@ deb_pruefen() {
     echo "brldoppel ist schon installiert: Installation übersprungen"
     return 0
   fi
+  # Each output is taken whole before it is matched: a grep -q that stops at its match would
+  # close the pipe on a program still writing, and the program rightly fails on that.
+  local hilfe
   dpkg -i "$deb" &&
-    /usr/bin/brldoppel /? | grep -q "Dieses Programm verdoppelt Brailleseiten." &&
-    man -w brldoppel | grep -qx /usr/share/man/man1/brldoppel.1.gz &&
-    man -L de -w brldoppel | grep -qx /usr/share/man/de/man1/brldoppel.1.gz
+    hilfe=$(/usr/bin/brldoppel /?) &&
+    grep -q "Dieses Programm verdoppelt Brailleseiten." <<<"$hilfe" &&
+    [[ $(man -w brldoppel) == /usr/share/man/man1/brldoppel.1.gz ]] &&
+    [[ $(man -L de -w brldoppel) == /usr/share/man/de/man1/brldoppel.1.gz ]]
   local status=$?
   dpkg -r brldoppel
   return $status
@@ -102,13 +106,14 @@ schritt lizenz lizenz_pruefen && zusammenfassung+=("lizenz     jede Quelldatei n
 # The Windows archive holds exactly the program, the sample and the text for its users, and
 # the program runs from it on the sample, giving the same bytes as the Linux build.
 zip_pruefen() {
-  local zip=build/windows/brldoppel-windows.zip ordner inhalt
+  local zip=build/windows/brldoppel-windows.zip ordner inhalt konsole
   cmake --build --preset windows --target windows-zip || return 1
   inhalt=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
   [[ $inhalt == "LIESMICH.txt beispiel.brl brldoppel.exe " ]] || { echo "Inhalt: $inhalt"; return 1; }
   ordner=$(mktemp -d)
   unzip -q "$zip" -d "$ordner" &&
-    (cd "$ordner" && wine brldoppel.exe beispiel.brl doppelt.brl) | tee /dev/stderr | grep -q "Speichere Outdatei.*OK\." &&
+    konsole=$(cd "$ordner" && wine brldoppel.exe beispiel.brl doppelt.brl) &&
+    echo "$konsole" && grep -q "Speichere Outdatei.*OK\." <<<"$konsole" &&
     build/release/brldoppel examples/beispiel.brl "$ordner/linux.brl" >/dev/null &&
     cmp "$ordner/doppelt.brl" "$ordner/linux.brl"
   local status=$?
