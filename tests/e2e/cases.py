@@ -504,6 +504,21 @@ def model_cases():
                        files={"test.brl": data})
 
 
+def large_book_cases():
+    """Books of some MB in each encoding, whose output the literal model predicts: long enough
+    to be read in pieces, with characters and line ends standing across likely cuts."""
+    import modell
+    for k, encoding in enumerate(modell.MARKS):
+        book = modell.large_book(encoding, seed=k)
+        leerzeilen = [2, 0, 5, 1, 3][k]
+        ergebnis = modell.run_model(book, leerzeilen)
+        assert ergebnis[0] == "ok", (encoding, ergebnis[0])
+        yield Case(f"a book of 2 MB in {encoding}", ["test.brl", "test2.brl", f"/L:{leerzeilen}"],
+                   lambda p, n=leerzeilen: banner(p) + settings("test.brl", "test2.brl", n)
+                   + run_ok("test.brl", "test2.brl"),
+                   files={"test.brl": book}, files_after={"test2.brl": ergebnis[1]})
+
+
 def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -517,3 +532,4 @@ def all_cases(config):
     yield from pipe_input_cases()
     yield from output_failure_cases()
     yield from model_cases()
+    yield from large_book_cases()
