@@ -32,13 +32,11 @@ inline TKodierung Ausgabekodierung(const texte::TTextpuffer* Puffer) {
 // How the last line of a copy ends: the first copy like any line, the second with a form feed.
 enum class Ende { Zeile, Seite };
 
+// The lines of a page that holds lfs LFs.
 template <class Ch>
-inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf) {
+inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf, std::uint64_t lfs) {
   if (seite.empty()) return 0;
-  if (nurCrLf) {
-    return texte::ZaehleZeichen(seite, Ch('\n')) +
-           (seite.back() != Ch('\n') ? 1 : 0);
-  }
+  if (nurCrLf) return lfs + (seite.back() != Ch('\n') ? 1 : 0);
   std::uint64_t zeilen = 0;
   texte::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
   return zeilen;

@@ -81,20 +81,23 @@ class TSeitenleser {
   bool HoleSeite(std::basic_string_view<Ch>& Seite) {
     if (fertig_) return false;
     auto v = Bis(fenster_.Ab(position_));
-    std::size_t ff = texte::FindeZeichen(v, Ch('\f'));
-    while (ff == std::basic_string_view<Ch>::npos && position_ + v.size() < ende_) {
+    texte::TSeitenende ende = texte::SucheSeitenende(v);
+    while (ende.ff == std::basic_string_view<Ch>::npos && position_ + v.size() < ende_) {
       v = Bis(fenster_.Mehr(position_));
-      ff = texte::FindeZeichen(v, Ch('\f'));
+      ende = texte::SucheSeitenende(v);
     }
-    if (ff == std::basic_string_view<Ch>::npos) {
+    lfs_ = ende.lfs;
+    if (ende.ff == std::basic_string_view<Ch>::npos) {
       fertig_ = true;
       Seite = v;
       return !v.empty();
     }
-    Seite = v.substr(0, ff);
-    position_ += ff + 1;
+    Seite = v.substr(0, ende.ff);
+    position_ += ende.ff + 1;
     return true;
   }
+  /// The LFs of the page HoleSeite gave last.
+  std::uint64_t Lfs() const { return lfs_; }
 
  private:
   std::basic_string_view<Ch> Bis(std::basic_string_view<Ch> v) const {
@@ -104,6 +107,7 @@ class TSeitenleser {
   texte::TFenster<Ch>& fenster_;
   std::uint64_t ende_;
   std::uint64_t position_ = 0;
+  std::uint64_t lfs_ = 0;
   bool fertig_ = false;
 };
 
@@ -147,9 +151,9 @@ class TStrom {
   template <class F>
   void FuerJedeSeite(F&& f) {
     if (merkmale_.breit()) {
-      Seiten<char16_t>(std::forward<F>(f), {});
+      Seiten<char16_t>([&f](auto seite, std::uint64_t) { f(seite); }, {});
     } else {
-      Seiten<char>(std::forward<F>(f), {});
+      Seiten<char>([&f](auto seite, std::uint64_t) { f(seite); }, {});
     }
   }
 
@@ -195,7 +199,7 @@ std::uint64_t TStrom::Seiten(F&& f, std::function<void()> vorDemLaden) {
   std::uint64_t seiten = 0;
   std::basic_string_view<Ch> seite;
   while (leser.HoleSeite(seite)) {
-    f(seite);
+    f(seite, leser.Lfs());
     ++seiten;
   }
   if (vorDemLaden) vorDemLaden();  // before the window goes
@@ -209,8 +213,8 @@ std::uint64_t TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int3
   // The pieces handed to the sink point into the window: they go out before it loads again,
   // and before it goes.
   const std::uint64_t seiten = Seiten<Ch>(
-      [&](std::basic_string_view<Ch> seite) {
-        const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf);
+      [&](std::basic_string_view<Ch> seite, std::uint64_t lfs) {
+        const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf, lfs);
         SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Zeile, senke);
         senke.Zeilenenden(leer);
         SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Seite, senke);

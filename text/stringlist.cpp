@@ -63,7 +63,7 @@ std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
 
 template <class Ch>
 void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
-  anfaenge_.reserve(ZaehleZeichen(text, Ch('\n')) + 1);
+  anfaenge_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), Ch('\n'))) + 1);
   const TZeilenenden enden = ZerlegeZeilen(text, [this](std::size_t anfang, std::size_t ende, std::size_t) {
     anfaenge_.push_back(anfang);
     textende_ = ende;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Scans over text: occurrences of a character, and the lines of a stretch.
+// Scans over text: the lines of a stretch, and the end of a page.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -19,90 +18,6 @@
 #endif
 
 namespace texte {
-
-/// Calls f(position) for every occurrence of c in text, in order; stops early when f gives
-/// false. Scans sixteen bytes at a time where the processor can; FindeZeichen, which searches
-/// 16-bit text with it, gives the measured gain.
-template <class Ch, class F>
-void FuerJedesVorkommen(std::basic_string_view<Ch> text, Ch c, F&& f) {
-  const Ch* const anfang = text.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  constexpr std::size_t kJeBlock = 16 / sizeof(Ch);
-  const __m128i muster = sizeof(Ch) == 1 ? _mm_set1_epi8(static_cast<char>(c))
-                                         : _mm_set1_epi16(static_cast<short>(c));
-  for (; i + kJeBlock <= n; i += kJeBlock) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(anfang + i));
-    const __m128i gleich = sizeof(Ch) == 1 ? _mm_cmpeq_epi8(block, muster) : _mm_cmpeq_epi16(block, muster);
-    unsigned maske = static_cast<unsigned>(_mm_movemask_epi8(gleich));
-    while (maske != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(maske));
-      if (!f(i + bit / sizeof(Ch))) return;
-      // A 16-bit character sets two bits of the mask.
-      maske &= sizeof(Ch) == 1 ? maske - 1 : ~(3u << bit);
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    if (anfang[i] == c && !f(i)) return;
-  }
-}
-
-/// The position of the first c in text at or after ab; npos when there is none. Bytes are
-/// searched by memchr, 16-bit characters eight at a time where the processor can: on the
-/// 100 MB UTF-16 book of bench/ the whole run takes 0.141 s so against 0.155 s with
-/// std::u16string_view::find, which compares one character at a time (release build, tmpfs,
-/// medians of 11 runs, as every figure below).
-template <class Ch>
-std::size_t FindeZeichen(std::basic_string_view<Ch> text, Ch c, std::size_t ab = 0) {
-  if (ab >= text.size()) return std::basic_string_view<Ch>::npos;
-  if constexpr (sizeof(Ch) == 1) {
-    const void* f = std::memchr(text.data() + ab, c, text.size() - ab);
-    return f == nullptr ? std::basic_string_view<Ch>::npos : static_cast<std::size_t>(static_cast<const Ch*>(f) - text.data());
-  } else {
-    std::size_t gefunden = std::basic_string_view<Ch>::npos;
-    FuerJedesVorkommen(text.substr(ab), c, [&](std::size_t p) {
-      gefunden = ab + p;
-      return false;
-    });
-    return gefunden;
-  }
-}
-
-/// The number of times c occurs in text. Counts sixteen bytes at a time where the processor
-/// can, so that the count does not depend on the compiler vectorising a loop (it does not at
-/// -O2, the level of the release build): on the 100 MB book of bench/ the whole run takes
-/// 0.161 s so against 0.188 s with the plain loop, and the UTF-16 book 0.141 s against 0.159 s.
-template <class Ch>
-std::size_t ZaehleZeichen(std::basic_string_view<Ch> text, Ch c) {
-  std::size_t gesamt = 0;
-  const Ch* p = text.data();
-  std::size_t rest = text.size();
-#if defined(__SSE2__)
-  constexpr std::size_t kJeBlock = 16 / sizeof(Ch);
-  const __m128i muster = sizeof(Ch) == 1 ? _mm_set1_epi8(static_cast<char>(c))
-                                         : _mm_set1_epi16(static_cast<short>(c));
-  // Each comparison gives -1 per match in its lane; lanes add up for at most 255 blocks.
-  while (rest >= kJeBlock) {
-    const std::size_t bloecke = std::min<std::size_t>(rest / kJeBlock, 255);
-    __m128i summe = _mm_setzero_si128();
-    for (std::size_t b = 0; b < bloecke; ++b) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b * kJeBlock));
-      summe = _mm_sub_epi8(summe, sizeof(Ch) == 1 ? _mm_cmpeq_epi8(block, muster) : _mm_cmpeq_epi16(block, muster));
-    }
-    // A 16-bit match counts in both of its bytes.
-    const __m128i bytesummen = _mm_sad_epu8(summe, _mm_setzero_si128());
-    const std::size_t treffer = static_cast<std::size_t>(_mm_cvtsi128_si32(bytesummen)) +
-                                static_cast<std::size_t>(_mm_extract_epi16(bytesummen, 4));
-    gesamt += treffer / sizeof(Ch);
-    p += bloecke * kJeBlock;
-    rest -= bloecke * kJeBlock;
-  }
-#endif
-  for (std::size_t i = 0; i < rest; ++i) gesamt += p[i] == c ? 1 : 0;
-  return gesamt;
-}
 
 /// The number of bits set. std::popcount calls a routine of the compiler's library where the
 /// processor's own instruction may not be assumed; this takes a dozen steps in place.
@@ -241,6 +156,59 @@ struct TMasken128 {
 
 }  // namespace detail
 #endif
+
+/// Where a page ends: the position of the first form feed of a text (npos without one), and
+/// the number of LFs before it.
+struct TSeitenende {
+  std::size_t ff;
+  std::size_t lfs;
+};
+
+namespace detail {
+
+template <class M, class Ch>
+TSeitenende SucheSeitenende(std::basic_string_view<Ch> text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0, lfs = 0;
+  constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
+  for (; i + kJeBlock <= n; i += kJeBlock) {
+    std::uint64_t cr, lf, ff;
+    M::Lade(text.data() + i, cr, lf, ff);
+    if (ff != 0) {
+      const auto k = static_cast<unsigned>(__builtin_ctzll(ff));
+      return {i + k, lfs + Bits(lf & ((std::uint64_t{1} << k) - 1))};
+    }
+    lfs += Bits(lf);
+  }
+  for (; i < n; ++i) {
+    if (text[i] == Ch('\f')) return {i, lfs};
+    lfs += text[i] == Ch('\n') ? 1 : 0;
+  }
+  return {std::basic_string_view<Ch>::npos, lfs};
+}
+
+#if BRLDOPPEL_AVX2
+template <class Ch>
+BRLDOPPEL_FUER_AVX2 __attribute__((flatten)) TSeitenende SucheSeitenendeMitAvx2(std::basic_string_view<Ch> text) {
+  return SucheSeitenende<TMasken256>(text);
+}
+#endif
+
+}  // namespace detail
+
+/// The first form feed of text and the LFs before it, found in one scan of 64 bytes at a
+/// time: the second pass needs both of every page. Before, memchr found the form feed and a
+/// second scan counted the LFs sixteen bytes at a time; now the 100 MB book of bench/ takes
+/// 0.143 s against 0.149 s, the Unicode braille book 0.153 s against 0.155 s and the UTF-16
+/// book 0.122 s against 0.124 s (release build, tmpfs, one processor, medians of 11 to 21
+/// runs taken in turn). Without AVX2 the one scan is as fast as the two were.
+template <class Ch>
+TSeitenende SucheSeitenende(std::basic_string_view<Ch> text) {
+#if BRLDOPPEL_AVX2
+  if (text.size() * sizeof(Ch) >= 64 && Avx2()) return detail::SucheSeitenendeMitAvx2(text);
+#endif
+  return detail::SucheSeitenende<detail::TMasken128>(text);
+}
 
 /// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
 /// the position of the line's first form feed, or -1 without one. A line ends at CR LF, at a
