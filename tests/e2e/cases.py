@@ -64,7 +64,7 @@ class Case:
 
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
-                 console_checked=True, stdout=None, check=None, kill_after=None,
+                 console_checked=True, stdout=None, check=None, kill_at_save=False,
                  files_after_any=None, tmpfs=False, stdin=None, shell=None):
         self.name = name
         self.args = args
@@ -80,7 +80,7 @@ class Case:
         self.console_checked = console_checked
         self.stdout = stdout
         self.check = check  # folder -> list of failures, after the run
-        self.kill_after = kill_after  # seconds after the save began: then SIGKILL
+        self.kill_at_save = kill_at_save  # SIGKILL as soon as the save announces itself
         self.files_after_any = files_after_any  # the folder may hold any one of these
         self.tmpfs = tmpfs
         self.stdin = stdin  # bytes sent through a pipe as standard input
@@ -374,15 +374,15 @@ def output_target_cases():
                lambda p: banner(p) + settings("test.brl", "NUL") + run_ok("test.brl", "NUL"),
                files={"test.brl": WORKED}, **windows_only())
 
-    # Killed at any moment of a large save, the folder holds the old or the complete new output.
+    # Killed during a large save, the folder holds the old or the complete new output. The
+    # fault-injection test kills the run at every one of its system calls in turn.
     line = b"x" * 38 + b"\r\n"
     book = line * (1 << 20)
-    for delay in [0, 0.01, 0.03, 0.1, 0.3]:
-        yield Case(f"killed {delay} s into a large save", ["test.brl", "test2.brl"], "",
-                   files={"test.brl": book, "test2.brl": b"alt"}, console_checked=False,
-                   kill_after=delay, status=None, tmpfs=True,
-                   files_after_any=[{}, {"test2.brl": book + b"\r\n\r\n" + book[:-2] + b"\x0c"}],
-                   **posix_only())
+    yield Case("killed during a large save", ["test.brl", "test2.brl"], "",
+               files={"test.brl": book, "test2.brl": b"alt"}, console_checked=False,
+               kill_at_save=True, status=None, tmpfs=True,
+               files_after_any=[{}, {"test2.brl": book + b"\r\n\r\n" + book[:-2] + b"\x0c"}],
+               **posix_only())
 
 
 def shared_folder_cases():

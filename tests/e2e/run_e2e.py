@@ -28,15 +28,26 @@ import cases
 from ordner import snapshot
 
 
-def read_all(fd):
+# A bound on a whole run, never on a pause in its output: only a program that hangs meets it.
+WHOLE_RUN = 900
+
+
+def read_all(fd, proc):
+    """Reads the terminal until the program and everything it started have closed it."""
     data = b""
+    deadline = time.monotonic() + WHOLE_RUN
     while True:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            proc.kill()
+            raise TimeoutError(f"still running after {WHOLE_RUN} s")
         try:
-            ready, _, _ = select.select([fd], [], [], 10)
+            ready, _, _ = select.select([fd], [], [], remaining)
             if not ready:
-                break
+                continue
             chunk = os.read(fd, 65536)
         except OSError:
+            # EIO: the last holder of the terminal's other end has closed it.
             break
         if not chunk:
             break
@@ -82,12 +93,12 @@ def run(config, case, folder, mode):
                                 preexec_fn=child_setup(case, slave), pass_fds=(slave,))
         os.close(slave)
         feed_stdin(proc, case)
-        console = read_all(master)
+        console = read_all(master, proc)
         os.close(master)
         err = proc.stderr.read()
         status = proc.wait()
-    elif case.kill_after is not None:
-        # Killed a moment after the save has begun: what may the folder hold then?
+    elif case.kill_at_save:
+        # Killed as soon as the save has announced itself: what may the folder hold then?
         proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 preexec_fn=child_setup(case, None))
@@ -97,9 +108,8 @@ def run(config, case, folder, mode):
             if not chunk:
                 break
             console += chunk
-        time.sleep(case.kill_after)
         proc.kill()
-        rest, err = proc.communicate(timeout=120)
+        rest, err = proc.communicate(timeout=WHOLE_RUN)
         console += rest
         status = proc.returncode
     elif case.stdout:
@@ -122,14 +132,14 @@ def run(config, case, folder, mode):
         if target is not None:
             os.close(target)
         console = b""
-        err = proc.communicate(timeout=120)[1]
+        err = proc.communicate(timeout=WHOLE_RUN)[1]
         status = proc.returncode
     else:
         setup = child_setup(case, None) if os.name == "posix" else None
         proc = subprocess.Popen(command, cwd=folder, env=env,
                                 stdin=subprocess.DEVNULL if case.stdin is None else subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=setup)
-        console, err = proc.communicate(input=case.stdin, timeout=120)
+        console, err = proc.communicate(input=case.stdin, timeout=WHOLE_RUN)
         status = proc.returncode
     return console, err, status
 
@@ -161,7 +171,7 @@ def reachable_copy(config):
 
 def check(config, case):
     failures = []
-    modes = ["pty", "pipe"] if config.pty and not case.stdout and case.kill_after is None else ["pipe"]
+    modes = ["pty", "pipe"] if config.pty and not case.stdout and not case.kill_at_save else ["pipe"]
     for mode in modes:
         base = "/dev/shm" if case.tmpfs and os.path.isdir("/dev/shm") else None
         folder = tempfile.mkdtemp(prefix="brldoppel-e2e-", dir=base)
