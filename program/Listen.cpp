@@ -40,6 +40,12 @@ void TEingabe::Halte(std::unique_ptr<texte::TStringList> Liste, std::size_t Bloc
   strom_ = std::make_unique<TStrom>(*quelle_, bytes.size(), Block);
 }
 
+void TEingabe::Halte(std::unique_ptr<texte::TQuelle> Quelle, std::uint64_t Groesse) {
+  ausDatei_ = false;
+  quelle_ = std::move(Quelle);
+  strom_ = std::make_unique<TStrom>(*quelle_, Groesse);
+}
+
 bool TEingabe::Unveraendert() const { return !ausDatei_ || datei_.Stand() == stand_; }
 
 void TDoppelseiten::Beginne(TEingabe& Eingabe, std::int32_t MaxZeilen, std::int32_t Leerzeilen) {

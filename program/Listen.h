@@ -25,6 +25,8 @@ class TEingabe {
   void Oeffne(std::u16string_view Name);
   /// Holds a line list's text; Block: the characters' bytes read at a time.
   void Halte(std::unique_ptr<texte::TStringList> Liste, std::size_t Block = TStrom::kBlock);
+  /// Holds the Groesse bytes of a source, as they would stand in a file.
+  void Halte(std::unique_ptr<texte::TQuelle> Quelle, std::uint64_t Groesse);
 
   /// The engine over the input.
   TStrom& Strom() { return *strom_; }

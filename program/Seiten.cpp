@@ -60,8 +60,12 @@ bool ErmittleFormat() {
   MaxZeilen = -1;
   Schreibe(u"Ermittle Format...");
   const TFormat format = InListe->Strom().Befund().Format;
+  // Every page is padded to MaxZeilen lines, so a page longer than it can count would come
+  // out short: such a book has no format. The width is only tested, so it may stand at its
+  // greatest value.
+  if (format.Zeilen > std::numeric_limits<std::int32_t>::max()) return false;
   MaxBreite = Begrenzt(format.Breite);
-  MaxZeilen = Begrenzt(format.Zeilen);
+  MaxZeilen = static_cast<std::int32_t>(format.Zeilen);
   return MaxBreite > -1 && MaxZeilen > -1;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +95,49 @@ TEST_F(Seiten, ErmittleFormatCountsPagesAndWidths) {
       EXPECT_EQ(format.Breite, f.breite);
     }
   }
+}
+
+// A source of Leer empty lines (LF), then a form feed and "A": a book far larger than a test
+// could keep on disk.
+class TLeereZeilen final : public texte::TQuelle {
+ public:
+  explicit TLeereZeilen(std::uint64_t Leer) : leer_(Leer) {}
+  std::uint64_t Groesse() const { return leer_ + 2; }
+  std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) override {
+    if (Position >= Groesse()) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(Anzahl, Groesse() - Position));
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t p = Position + i;
+      if (p < leer_) {
+        const std::size_t lauf = static_cast<std::size_t>(std::min<std::uint64_t>(n - i, leer_ - p));
+        std::memset(Ziel + i, '\n', lauf);
+        i += lauf - 1;
+      } else {
+        Ziel[i] = p == leer_ ? '\f' : 'A';
+      }
+    }
+    return static_cast<std::int64_t>(n);
+  }
+
+ private:
+  std::uint64_t leer_;
+};
+
+// A page of more lines than MaxZeilen can hold would be padded short: there is no format.
+// The first page holds 2^31 + 10 lines and its form feed line, the page after it one.
+TEST_F(Seiten, APageLongerThanMaxZeilenCanCountHasNoFormat) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "4 GB are scanned in the optimised build only";
+#endif
+  const std::uint64_t leer = (std::uint64_t{1} << 31) + 10;
+  auto quelle = std::make_unique<TLeereZeilen>(leer);
+  const std::uint64_t groesse = quelle->Groesse();
+  InListe = std::make_unique<TEingabe>();
+  InListe->Halte(std::move(quelle), groesse);
+  InListe->Strom().Pruefe();
+  EXPECT_EQ(InListe->Strom().Befund().Format.Zeilen, static_cast<std::int64_t>(leer) + 1);
+  testhilfen::TAusgabeMitschnitt konsole;
+  EXPECT_FALSE(ErmittleFormat());
 }
 
 // The doubled text of an input through the file, as saved, with the CR LF that the save
