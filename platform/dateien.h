@@ -62,15 +62,19 @@ class TEingabedatei {
 /// it the target's permission bits and, where the process may, its owner, and puts it in the
 /// target's place in one step; until then the target keeps its old content, and nothing is
 /// left when the object ends unfinished or the process is interrupted. Where no new file can
-/// be made in that folder, the target is written in place. A target that is a symbolic link
+/// be made in that folder but the target exists, the output is written complete into a
+/// temporary file elsewhere, and Uebernimm copies it over the target in place, locked, with
+/// its size reserved and the signals that end a run held. A target that is a symbolic link
 /// stays one: the file it points to is replaced. Where folders may be shared (POSIX), a link
-/// that stands in a sticky, world-writable folder is followed only when it belongs to the
-/// process's effective user or to the folder's owner, and the file is created, named and made
-/// durable relative to the one folder that was checked.
+/// met anywhere on the target's path that stands in a sticky, world-writable folder is
+/// followed only when it belongs to the process's effective user or to the folder's owner,
+/// and the file is created, named and made durable relative to the one folder that was
+/// reached.
 ///
-/// An existing target that is neither an ordinary file nor a folder (a device, a pipe) is
-/// written straight into: Direkt() is true, and the caller writes exactly the final bytes.
-/// Every failure raises EInOutError.
+/// An existing target that is neither an ordinary file nor a folder (a device, a pipe), and a
+/// name that stands for a descriptor of the process (/dev/stdout, /dev/fd/N), are written
+/// straight into: Direkt() is true, and the caller writes exactly the final bytes. Every
+/// failure raises EInOutError.
 class TAusgabedatei {
  public:
   explicit TAusgabedatei(std::u16string_view Name);
@@ -85,7 +89,8 @@ class TAusgabedatei {
   void SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl);
   /// Ends the writing; from then on the file may be opened and changed through Arbeitsname.
   void BeendeSchreiben();
-  /// A name under which the file being written can be opened: the new file's, or the target's.
+  /// A name that reaches the very file being written, never another: while it is not yet in
+  /// the target's place, its descriptor's name in /proc (POSIX) or the temporary name.
   const std::u16string& Arbeitsname() const { return arbeitsname_; }
   /// Makes the file durable and puts it in the target's place.
   void Uebernimm();
@@ -95,8 +100,11 @@ class TAusgabedatei {
 
   std::u16string ziel_;
   std::u16string arbeitsname_;
-  std::intptr_t fd_ = -1;  // the open file: a descriptor or a handle
+  std::intptr_t fd_ = -1;  // the file being written: a descriptor or a handle
+  std::intptr_t zielFd_ = -1;  // the target itself, while it waits to be written in place
   std::intptr_t ordner_ = -1;  // the target's folder, where the system holds it open (POSIX)
+  bool ordnerLesbar_ = false;  // and whether it was opened for reading, so it can be synced
+  std::string basis_;  // the target's name in that folder (POSIX)
   TArt art_ = TArt::AnOrt;
   bool uebernommen_ = false;
 };

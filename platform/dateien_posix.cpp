@@ -3,16 +3,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fehler.h"
@@ -24,17 +28,6 @@ namespace {
 std::string Nativ(std::u16string_view name) { return posix::Dateiname(name); }
 
 EInOutError Fehler(int code) { return EInOutError(u"", code); }
-
-// The folder part of a path ("." for a bare name) and its last component.
-std::string OrdnerVon(const std::string& pfad) {
-  const auto schraeg = pfad.rfind('/');
-  if (schraeg == std::string::npos) return ".";
-  return schraeg == 0 ? "/" : pfad.substr(0, schraeg);
-}
-std::string BasisVon(const std::string& pfad) {
-  const auto schraeg = pfad.rfind('/');
-  return schraeg == std::string::npos ? pfad : pfad.substr(schraeg + 1);
-}
 
 // The name by which an open file can be opened again while it has no name of its own.
 std::string FdPfad(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -181,49 +174,166 @@ class TTemporaerName {
 };
 
 // A hidden name beside the target: ".name.<six random letters>".
+// The letters come from the kernel's random source; where it fails, from the clock and the
+// process: the name is made with O_EXCL, so it need only be hard to guess, never unique.
 std::string ZufallsName(const std::string& basis) {
-  static std::random_device zufall;
   constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char zufall[6];
+  if (::getrandom(zufall, sizeof zufall, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof zufall)) {
+    struct timespec jetzt {};
+    ::clock_gettime(CLOCK_MONOTONIC, &jetzt);
+    std::uint64_t x = static_cast<std::uint64_t>(jetzt.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (unsigned char& z : zufall) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      z = static_cast<unsigned char>(x >> 56);
+    }
+  }
   std::string endung(6, 'x');
-  for (char& c : endung) c = kZeichen[zufall() % (sizeof kZeichen - 1)];
+  for (std::size_t i = 0; i < endung.size(); ++i) endung[i] = kZeichen[zufall[i] % (sizeof kZeichen - 1)];
   return "." + basis.substr(0, 64) + "." + endung;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The steps of the save.
 
-// Follows the output's chain of symbolic links to the file that would be written. As the
-// kernel's protected_symlinks rule does, whatever this system's setting: a link in a sticky,
-// world-writable folder (such as /tmp) is followed only when it belongs to the process's
-// effective user or to the folder's owner, so that nobody can plant a link that makes the run
-// replace or write into a file the user never named.
-std::string FolgeLinks(std::string pfad) {
-  for (int schritt = 0; schritt < 40; ++schritt) {
-    struct stat st;
-    if (::lstat(pfad.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return pfad;
-    struct stat ordner;
-    if (::stat(OrdnerVon(pfad).c_str(), &ordner) != 0) throw Fehler(errno);
-    const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
-    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) throw Fehler(EACCES);
-    std::string ziel(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(pfad.c_str(), ziel.data(), ziel.size());
-    if (n <= 0) throw Fehler(n < 0 ? errno : ENOENT);
-    ziel.resize(static_cast<std::size_t>(n));
-    if (ziel.front() != '/' && pfad.find('/') != std::string::npos) ziel = OrdnerVon(pfad) + "/" + ziel;
-    pfad = ziel;
+// A descriptor that is closed when its owner goes, on every way out.
+class TFd {
+ public:
+  TFd() = default;
+  explicit TFd(int fd) : fd_(fd) {}
+  TFd(TFd&& andere) noexcept : fd_(std::exchange(andere.fd_, -1)) {}
+  TFd& operator=(TFd&& andere) noexcept {
+    if (this != &andere) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(andere.fd_, -1);
+    }
+    return *this;
   }
-  throw Fehler(ELOOP);
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+// A folder held for walking through it; it need not be readable.
+TFd HalteOrdner(int ordnerFd, const char* name) {
+  const int fd = ::openat(ordnerFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw Fehler(errno);
+  return TFd(fd);
 }
 
-// The target's folder, held open so that every later step works in the folder that was
-// checked, even when a component of its path is swapped meanwhile.
-int OeffneOrdner(const std::string& ordner) {
-  int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that may be written but not listed can still hold the file; only its own sync
-  // is then left out.
-  if (fd < 0 && errno == EACCES) fd = ::open(ordner.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw Fehler(errno);
-  return fd;
+std::string LiesLink(int ordnerFd, const std::string& name) {
+  std::string ziel(PATH_MAX, '\0');
+  const ssize_t n = ::readlinkat(ordnerFd, name.c_str(), ziel.data(), ziel.size());
+  if (n < 0) throw Fehler(errno);
+  if (n == 0) throw Fehler(ENOENT);
+  if (static_cast<std::size_t>(n) == ziel.size()) throw Fehler(ENAMETOOLONG);
+  ziel.resize(static_cast<std::size_t>(n));
+  return ziel;
+}
+
+// Puts the components of a path on the stack, the first one on top; empty ones (from "//")
+// name nothing. Gives whether there was any.
+bool LegeAuf(std::vector<std::string>& stapel, const std::string& pfad) {
+  std::vector<std::string> teile;
+  std::size_t anfang = 0;
+  while (anfang <= pfad.size()) {
+    const std::size_t ende = std::min(pfad.find('/', anfang), pfad.size());
+    if (ende > anfang) teile.push_back(pfad.substr(anfang, ende - anfang));
+    anfang = ende + 1;
+  }
+  stapel.insert(stapel.end(), teile.rbegin(), teile.rend());
+  return !teile.empty();
+}
+
+// The number of the descriptor that an entry of /proc/self/fd stands for; -1 for a name that
+// is not a number.
+int Deskriptornummer(const std::string& name) {
+  if (name.empty() || name.size() > 9) return -1;
+  int nummer = 0;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return -1;
+    nummer = nummer * 10 + (c - '0');
+  }
+  return nummer;
+}
+
+// True when the folder is this process's own folder of descriptors, where /dev/stdout,
+// /dev/fd/N and /proc/self/fd/N lead. Its entries look like links, but what they read is no
+// path that leads back to the open file, so they must never be followed by hand.
+bool IstDeskriptorordner(const struct stat& ordner) {
+  struct stat eigene;
+  if (::stat("/proc/self/fd", &eigene) != 0) {
+    if (errno == ENOENT) return false;  // no /proc: no such folder either
+    throw Fehler(errno);
+  }
+  return eigene.st_dev == ordner.st_dev && eigene.st_ino == ordner.st_ino;
+}
+
+// Where the output goes: the folder it stands in, held open, and its name there; or a
+// descriptor of the process that its name stands for.
+struct TOrt {
+  TFd ordner;
+  std::string basis;
+  int deskriptor = -1;
+};
+
+// Walks the output's path one component at a time, each folder held open and never left
+// through a link unchecked: a symbolic link met anywhere on the way that stands in a sticky,
+// world-writable folder (such as /tmp) is followed only when it belongs to the process's
+// effective user or to the folder's owner. The kernel's own protected_symlinks rule looks
+// only at the last component, and only where it is switched on; otherwise whoever may write
+// such a folder could choose where a run of another user writes. Every later step of the save
+// works relative to the folder found, so that a component swapped meanwhile changes nothing.
+TOrt FindeOrt(const std::string& pfad) {
+  if (pfad.back() == '/') throw Fehler(EISDIR);
+  std::vector<std::string> offen;
+  LegeAuf(offen, pfad);
+  TOrt ort;
+  ort.ordner = HalteOrdner(AT_FDCWD, pfad.front() == '/' ? "/" : ".");
+  int links = 0;
+  while (!offen.empty()) {
+    const std::string name = std::move(offen.back());
+    offen.pop_back();
+    const bool letzte = offen.empty();
+    if (name == "." || name == "..") {
+      if (letzte) throw Fehler(EISDIR);
+      if (name == "..") ort.ordner = HalteOrdner(ort.ordner.Get(), "..");
+      continue;
+    }
+    struct stat st;
+    if (::fstatat(ort.ordner.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT || !letzte) throw Fehler(errno);
+      ort.basis = name;
+      return ort;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (letzte) {
+        ort.basis = name;
+        return ort;
+      }
+      ort.ordner = HalteOrdner(ort.ordner.Get(), name.c_str());
+      continue;
+    }
+    if (++links > 40) throw Fehler(ELOOP);
+    struct stat ordner;
+    if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno);
+    if (letzte && Deskriptornummer(name) >= 0 && IstDeskriptorordner(ordner)) {
+      ort.deskriptor = Deskriptornummer(name);
+      return ort;
+    }
+    const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
+    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) throw Fehler(EACCES);
+    const std::string ziel = LiesLink(ort.ordner.Get(), name);
+    if (ziel.front() == '/') ort.ordner = HalteOrdner(AT_FDCWD, "/");
+    // A link that names a folder ("dir/", "/") cannot be the output.
+    if (!LegeAuf(offen, ziel) || (letzte && ziel.back() == '/')) throw Fehler(EISDIR);
+  }
+  throw Fehler(EISDIR);
 }
 
 // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
@@ -233,26 +343,25 @@ int OeffneDirekt(int ordnerFd, const std::string& basis) {
   return fd;
 }
 
-// An unnamed file vanishes with the process, however it ends, until it is named. -1 where the
-// file system cannot make one, or /proc is missing so that it could be neither cut by name
-// nor linked.
+// An unnamed file vanishes with the process, however it ends, until it is named; -1 where the
+// file system cannot make one.
 int OeffneUnbenannt(int ordnerFd) {
 #ifdef O_TMPFILE
-  const int fd = ::openat(ordnerFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::stat(FdPfad(fd).c_str(), &st) == 0) return fd;
-  ::close(fd);
+  return ::openat(ordnerFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 #else
   (void)ordnerFd;
-#endif
+  errno = EOPNOTSUPP;
   return -1;
+#endif
 }
 
 // A hidden temporary file beside the target, removed on a signal; -1 where none can be made.
 int OeffneTemporaer(int ordnerFd, const std::string& basis) {
   for (int versuch = 0; versuch < 100; ++versuch) {
-    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) return -1;
+    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
     const int fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       TTemporaerName::Angelegt();
@@ -260,35 +369,34 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
     }
     const int fehler = errno;
     TTemporaerName::Vergiss();
+    errno = fehler;
     if (fehler != EEXIST) return -1;
   }
   return -1;
 }
 
-int OeffneAnOrt(int ordnerFd, const std::string& basis) {
-  const int fd = ::openat(ordnerFd, basis.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw Fehler(errno);
-  return fd;
-}
-
 // The new file takes the target's permission bits, writable for its owner, as a read-only
-// target is replaced like any other, and its owner and group where the process may change
-// them; a new target gets the usual permissions.
+// target is replaced like any other, and its owner and group; a user who may not give a file
+// away keeps it, with the target's group where he may set that. A new target gets the usual
+// permissions. Anything else that fails, fails the save: the output must not end up with
+// wider permissions than the file it replaces.
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
   struct stat alt;
-  if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) == 0) {
-    // A link that appeared since the target was resolved must lend the file neither its
-    // owner nor its place.
-    if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);
-    if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
-      [[maybe_unused]] const int nurGruppe = ::fchown(fd, static_cast<uid_t>(-1), alt.st_gid);
-    }
-    ::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR);
-  } else {
+  if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) throw Fehler(errno);
     const mode_t maske = ::umask(0);
     ::umask(maske);
-    ::fchmod(fd, 0666 & ~maske);
+    if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno);
+    return;
   }
+  // A link that appeared since the path was walked must lend the file neither its owner nor
+  // its place.
+  if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);
+  if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
+    if (errno != EPERM) throw Fehler(errno);
+    if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) throw Fehler(errno);
+  }
+  if (::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR) != 0) throw Fehler(errno);
 }
 
 // Gives the unnamed file a hidden name beside the target.
@@ -307,6 +415,83 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
   throw Fehler(EEXIST);
 }
 
+// Holds the signals that would end the process while the target is being overwritten, and
+// lets them through, in the order they came, once it is complete.
+class THalteSignale {
+ public:
+  THalteSignale() {
+    sigset_t halten;
+    ::sigemptyset(&halten);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&halten, s);
+    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno);
+  }
+  ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
+  THalteSignale(const THalteSignale&) = delete;
+  THalteSignale& operator=(const THalteSignale&) = delete;
+
+ private:
+  sigset_t alt_;
+};
+
+// Copies the first Anzahl bytes of von over those of ziel, both from their start.
+void KopiereBytes(int von, int ziel, std::uint64_t anzahl) {
+  off_t lesen = 0, schreiben = 0;
+  while (static_cast<std::uint64_t>(lesen) < anzahl) {
+    const std::size_t rest = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, 1u << 30));
+    const ssize_t n = ::copy_file_range(von, &lesen, ziel, &schreiben, rest, 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) throw Fehler(EIO);  // the copy is shorter than it was a moment ago
+    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) throw Fehler(errno);
+    // Where the kernel cannot copy between these two files, the bytes come through here.
+    std::vector<char> puffer(std::size_t{1} << 20);
+    while (static_cast<std::uint64_t>(lesen) < anzahl) {
+      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, puffer.size()));
+      const ssize_t gelesen = ::pread(von, puffer.data(), jetzt, lesen);
+      if (gelesen < 0 && errno == EINTR) continue;
+      if (gelesen <= 0) throw Fehler(gelesen < 0 ? errno : EIO);
+      for (ssize_t fertig = 0; fertig < gelesen;) {
+        const ssize_t w = ::pwrite(ziel, puffer.data() + fertig, static_cast<std::size_t>(gelesen - fertig), schreiben);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) throw Fehler(w < 0 ? errno : ENOSPC);
+        fertig += w;
+        schreiben += w;
+      }
+      lesen += gelesen;
+    }
+  }
+}
+
+// Writing in place, where the target's folder takes no new file but the target may be
+// written: the whole output stands complete and cut in a temporary file first. Then, with
+// the target locked against a second run and its new size reserved, so that neither a full
+// disk nor a file-size limit can stop the copy half-way, the signals that would end the run
+// are held while the bytes are copied over the old ones and the file is cut to its new size.
+void KopiereAnOrt(int von, int ziel) {
+  struct stat neu;
+  if (::fstat(von, &neu) != 0) throw Fehler(errno);
+  while (::flock(ziel, LOCK_EX) != 0) {
+    if (errno != EINTR) throw Fehler(errno);
+  }
+  struct stat alt;
+  if (::fstat(ziel, &alt) != 0) throw Fehler(errno);
+  if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL);
+  if (neu.st_size > alt.st_size) {
+    int fehler;
+    while ((fehler = ::posix_fallocate(ziel, 0, neu.st_size)) == EINTR) {
+    }
+    if (fehler != 0) {
+      // Where the file system cannot reserve, the C library writes zeros past the old end:
+      // the old file gets its size back.
+      [[maybe_unused]] const int zurueck = ::ftruncate(ziel, alt.st_size);
+      throw Fehler(fehler);
+    }
+  }
+  THalteSignale halten;
+  KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size));
+  if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno);
+  if (::fsync(ziel) != 0) throw Fehler(errno);
+}
 }  // namespace
 
 std::int64_t Dateigroesse(std::u16string_view Name) {
@@ -395,52 +580,65 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// The save's steps: resolve the target, hold its folder, then open the first kind of file
-// that this folder allows: the target itself when it is a device or a pipe, an unnamed file,
-// a hidden temporary one, or the target in place.
-TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name) {
+// The save's steps: walk the target's path and hold its folder, then open the first kind of
+// file that this place allows: the process's own descriptor that the name stands for, the
+// target itself when it is a device or a pipe, an unnamed file, a hidden temporary one, or a
+// temporary copy that is copied into the target in place once it is complete.
+TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsname_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT);
-  const std::string zielPfad = FolgeLinks(gesucht);
-  ziel_ = posix::VonSystem(zielPfad);
-  const std::string basis = BasisVon(zielPfad);
-  if (basis.empty()) throw Fehler(EISDIR);
-  const int ordner = OeffneOrdner(OrdnerVon(zielPfad));
-  ordner_ = ordner;
+  TOrt ort = FindeOrt(gesucht);
+  if (ort.deskriptor >= 0) {
+    // What is written goes through that very descriptor: at its offset, in its append mode,
+    // into a pipe, a terminal or a file alike, which is never replaced or cut.
+    fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) throw Fehler(errno);
+    art_ = TArt::Direkt;
+    return;
+  }
+  basis_ = ort.basis;
+  // The folder is opened for reading where it may be, so that it can be synced; a folder
+  // that may be written but not listed can still hold the file.
+  int ordner = ::openat(ort.ordner.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (ordner < 0 && errno != EACCES) throw Fehler(errno);
+  ordnerLesbar_ = ordner >= 0;
+  ordner_ = ordnerLesbar_ ? ordner : ort.ordner.Release();
 
   struct stat alt;
-  int fd = -1;
-  if (::fstatat(ordner, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(alt.st_mode) &&
-      !S_ISDIR(alt.st_mode)) {
-    fd = OeffneDirekt(ordner, basis);
+  bool vorhanden = true;
+  if (::fstatat(ordner_, basis_.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) throw Fehler(errno);
+    vorhanden = false;
+  }
+  if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);  // put there since the walk
+  if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR);
+  int fd;
+  if (vorhanden && !S_ISREG(alt.st_mode)) {
+    fd_ = OeffneDirekt(ordner_, basis_);
     art_ = TArt::Direkt;
-  } else if ((fd = OeffneUnbenannt(ordner)) >= 0) {
+    return;
+  }
+  if ((fd = OeffneUnbenannt(ordner_)) >= 0) {
     art_ = TArt::Neu;
-  } else if ((fd = OeffneTemporaer(ordner, basis)) >= 0) {
+  } else if ((fd = OeffneTemporaer(ordner_, basis_)) >= 0) {
     art_ = TArt::Temporaer;
   } else {
-    fd = OeffneAnOrt(ordner, basis);
+    if (!vorhanden) throw Fehler(errno);
+    zielFd_ = ::openat(ordner_, basis_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (zielFd_ < 0) throw Fehler(errno);
+    fd = UnbenannteTemporaerdatei();
+    if (fd < 0) throw Fehler(errno);
     art_ = TArt::AnOrt;
   }
   fd_ = fd;
-  // The open file is reached through /proc where it can be (always for an unnamed one), so
-  // that the cut finds this very file; else through the folder's path.
-  struct stat st;
-  const bool proc = ::stat(FdPfad(fd).c_str(), &st) == 0;
-  if (proc) {
-    arbeitsname_ = posix::VonSystem(FdPfad(fd));
-  } else if (art_ == TArt::Temporaer) {
-    arbeitsname_ = posix::VonSystem(OrdnerVon(zielPfad) + "/" + TTemporaerName::Name());
-  } else {
-    arbeitsname_ = ziel_;
-  }
+  // The name that reaches this very file, whatever happens to the names in its folder.
+  arbeitsname_ = posix::VonSystem(FdPfad(fd));
 }
 
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
-  if (art_ == TArt::Temporaer || art_ == TArt::Neu) {
-    if (!uebernommen_) TTemporaerName::Entferne();
-  }
+  if (zielFd_ >= 0) ::close(static_cast<int>(zielFd_));
+  if ((art_ == TArt::Temporaer || art_ == TArt::Neu) && !uebernommen_) TTemporaerName::Entferne();
   if (ordner_ >= 0) ::close(static_cast<int>(ordner_));
 }
 
@@ -492,29 +690,33 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
 // The descriptor stays open: an unnamed file would vanish with it.
 void TAusgabedatei::BeendeSchreiben() {}
 
-// Owner and mode, sync, a name for an unnamed file, rename over the target, sync the folder.
 void TAusgabedatei::Uebernimm() {
   if (fd_ < 0 || uebernommen_) return;
-  const int fd = static_cast<int>(fd_);
-  if (art_ == TArt::Direkt || art_ == TArt::AnOrt) {
-    fd_ = -1;
-    if (::close(fd) != 0) throw Fehler(errno);
+  TFd datei(static_cast<int>(std::exchange(fd_, -1)));
+  if (art_ == TArt::Direkt) {
+    if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno);
     uebernommen_ = true;
     return;
   }
+  if (art_ == TArt::AnOrt) {
+    TFd ziel(static_cast<int>(std::exchange(zielFd_, -1)));
+    KopiereAnOrt(datei.Get(), ziel.Get());
+    if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno);
+    uebernommen_ = true;
+    return;
+  }
+  // Owner and mode, sync, a name for an unnamed file, rename over the target, sync the
+  // folder: only complete, final data takes the target's place.
   const int ordner = static_cast<int>(ordner_);
-  const std::string basis = BasisVon(Nativ(ziel_));
-  GibEigentumUndRechte(fd, ordner, basis);
-  // Only complete, final data is made durable before it takes the target's place.
-  if (::fsync(fd) != 0) throw Fehler(errno);
-  if (art_ == TArt::Neu) Benenne(fd, ordner, basis);
-  fd_ = -1;
-  if (::close(fd) != 0) throw Fehler(errno);
-  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis.c_str()) != 0) throw Fehler(errno);
+  GibEigentumUndRechte(datei.Get(), ordner, basis_);
+  if (::fsync(datei.Get()) != 0) throw Fehler(errno);
+  if (art_ == TArt::Neu) Benenne(datei.Get(), ordner, basis_);
+  if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno);
+  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) throw Fehler(errno);
   uebernommen_ = true;
   TTemporaerName::Vergiss();
   // The replacement itself survives a power cut only once its folder is on the disk.
-  ::fsync(ordner);
+  if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno);
 }
 
 }  // namespace plattform
