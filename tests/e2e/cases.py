@@ -301,12 +301,28 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
                files={"test.brl": WORKED}, setup=lambda d: locked_folder(d, False), as_nobody=True,
                **posix_only())
+    inode = {}
+
+    def locked_output(d):
+        locked_folder(d, True)
+        inode["vorher"] = os.stat(os.path.join(d, "zu/test2.brl")).st_ino
+
+    def same_inode(d):
+        st = os.stat(os.path.join(d, "zu/test2.brl"))
+        failures = [] if st.st_ino == inode["vorher"] else ["the output is a new file, not written in place"]
+        return failures + ([] if stat.S_IMODE(st.st_mode) == 0o666 else [f"mode {stat.S_IMODE(st.st_mode):o}"])
     yield Case("folder without write right, writable output is written in place",
                ["test.brl", "zu/test2.brl"],
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
                files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
-               setup=lambda d: locked_folder(d, True), as_nobody=True, **posix_only())
+               setup=locked_output, check=same_inode, as_nobody=True, **posix_only())
     big = (b"x" * 38 + b"\r\n") * 25 * 200 + b"\x0c"
+    # In place, too, the output is complete before the target's first byte changes.
+    yield Case("folder without write right, file-size limit keeps the old output in place",
+               ["test.brl", "zu/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
+               files={"test.brl": big}, setup=locked_output, check=same_inode, as_nobody=True,
+               limits={"fsize": 300000}, **posix_only())
     yield Case("full disk keeps the old output and leaves no temporary file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000}, **posix_only())
@@ -430,6 +446,60 @@ def shared_folder_cases():
                files_after={"ziel.brl": WORKED_OUT, out: WORKED_OUT}, needs=root, **posix_only())
 
 
+    # A link in a folder on the way, not only the last one, is held to the same rule.
+    def planted_folder(link_owner):
+        def setup(d):
+            os.mkdir(os.path.join(d, "geteilt"))
+            os.chmod(os.path.join(d, "geteilt"), 0o1777)
+            os.mkdir(os.path.join(d, "opfer"))
+            write(d, "opfer/test2.brl", b"kostbar")
+            link = os.path.join(d, "geteilt", "dl")
+            os.symlink("../opfer", link)
+            os.chown(link, link_owner, link_owner, follow_symlinks=False)
+        return setup
+    via = "geteilt/dl/test2.brl"
+    yield Case("another user's link to a folder, on the way through a sticky folder, is refused",
+               ["test.brl", via],
+               lambda p: banner(p) + settings("test.brl", via) + save_failed("test.brl", via),
+               files={"test.brl": WORKED}, setup=planted_folder(65534), needs=root, **posix_only())
+    yield Case("one's own link to a folder, on the way through a sticky folder, is followed",
+               ["test.brl", via],
+               lambda p: banner(p) + settings("test.brl", via) + run_ok("test.brl", via),
+               files={"test.brl": WORKED}, setup=planted_folder(0),
+               files_after={"opfer/test2.brl": WORKED_OUT}, needs=root, **posix_only())
+
+
+def descriptor_output_cases():
+    """A name that stands for a descriptor of the process is written through that descriptor:
+    at its offset and in its append mode, never replaced, truncated or cut."""
+    def console(out, p):
+        return banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
+
+    def log(out):
+        # Console text and output on one descriptor, in the order they were written.
+        text = console(out, "brldoppel").split("...OK.\r\n")
+        return b"alt\n" + ("...OK.\r\n".join(text[:-2]) + "...OK.\r\n" + text[-2] + "...").encode() \
+            + WORKED_OUT + b"OK.\r\n"
+    yield Case("/dev/stdout appended to a log keeps the log", [], "",
+               shell='exec "$0" test.brl /dev/stdout >> log.txt',
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": log("/dev/stdout")},
+               **posix_only())
+    yield Case("/dev/fd/3 appended to a log keeps the log", [], lambda p: console("/dev/fd/N", p),
+               shell='exec "$0" test.brl /dev/fd/3 3>> log.txt',
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": b"alt\n" + WORKED_OUT},
+               **posix_only())
+    yield Case("/proc/self/fd/3 into a pipe", [], lambda p: console("/proc/self/fd/3", p),
+               shell='set -o pipefail; { "$0" test.brl /proc/self/fd/3 3>&1 >&4 | cat > aus.brl; } 4>&1',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("a descriptor that is not open", ["test.brl", "/dev/fd/9"],
+               lambda p: banner(p) + settings("test.brl", "/dev/fd/9") + save_failed("test.brl", "/dev/fd/9"),
+               files={"test.brl": WORKED}, **posix_only())
+    yield refused("a descriptor onto the input is the input", [],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
+                  shell='exec "$0" test.brl /dev/fd/3 3>> test.brl', files={"test.brl": WORKED},
+                  **posix_only())
+
+
 def pipe_input_cases():
     """Inputs that can be read only once: read in full, then doubled as a file would be."""
     yield Case("standard input from a pipe", ["/dev/stdin", "test2.brl"],
@@ -529,6 +599,7 @@ def all_cases(config):
     yield from pipeline_cases()
     yield from output_target_cases()
     yield from shared_folder_cases()
+    yield from descriptor_output_cases()
     yield from pipe_input_cases()
     yield from output_failure_cases()
     yield from model_cases()
