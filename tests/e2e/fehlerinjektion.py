@@ -74,16 +74,15 @@ LOADER_TEXT = b"error while loading shared libraries"
 
 
 # ---------------------------------------------------------------------------------------------
-# Books: a few KB, so that each run is fast, and more than one page, so that the output is
-# written in more than one piece.
+# Books: a few KB, so that each run is fast, of more than one page.
 
 def ansi_book():
-    """Windows-1252 bytes: umlauts, a euro sign, CR LF, one lone LF, pages of 12 lines."""
+    """Windows-1252 bytes: umlauts, a euro sign, CR LF and one lone LF, so that the lines go out
+    one by one, in more pieces than one writev takes; four pages of 40 short lines."""
     pages = []
     for p in range(4):
-        lines = [f"Seite {p + 1}, Zeile {z + 1}: Grüße aus Köln, 5 € für Äpfel".encode("cp1252")
-                 for z in range(12)]
-        pages.append(b"\r\n".join(lines[:6]) + b"\n" + b"\r\n".join(lines[6:]) + b"\r\n")
+        lines = [f"S.{p + 1} Z.{z + 1}: Grüße, 5 €".encode("cp1252") for z in range(40)]
+        pages.append(b"\r\n".join(lines[:20]) + b"\n" + b"\r\n".join(lines[20:]) + b"\r\n")
     return b"\x0c".join(pages)
 
 
@@ -98,7 +97,9 @@ def braille_book():
 
 
 # The old outputs: one longer than any new output, one shorter. Where the output is written in
-# place the old one is shorter, so that one copy over it, cut afterwards, can keep it whole.
+# place the old one is the shorter: over a longer one, the new bytes leave its tail until the
+# file is cut, and a kill between copy and cut leaves neither, in whichever order they come.
+# That limit of the in-place path is documented, not a fault this test could show.
 OLD_LONG = ("Alte Ausgabe, die nicht verloren gehen darf.\r\n" * 300).encode("cp1252")
 OLD_SHORT = b"Alte Ausgabe.\r\n"
 
