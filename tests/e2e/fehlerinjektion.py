@@ -551,20 +551,28 @@ def main():
     config.stack_traces = stack_traces_usable()
     if not config.stack_traces:
         print("note: strace shows no stacks here (-k), so no call counts as the loader's")
-    config.base = tempfile.mkdtemp(prefix="brldoppel-fehler-",
-                                   dir="/dev/shm" if os.access("/dev/shm", os.W_OK) else None)
+    config.base = tempfile.mkdtemp(prefix="brldoppel-fehler-", dir=shared_folder())
     os.chmod(config.base, 0o755)
     # The binary copied where user nobody may run it: the clone may be a private folder.
-    bin_folder = tempfile.mkdtemp(prefix="brldoppel-bin-")
-    os.chmod(bin_folder, 0o755)
-    config.copy = os.path.join(bin_folder, "brldoppel")
+    config.copy = os.path.join(config.base, "brldoppel")
     shutil.copy2(os.path.abspath(config.binary), config.copy)
     os.chmod(config.copy, 0o755)
     try:
         return run_all(config, started)
     finally:
         remove(config.base)
-        shutil.rmtree(bin_folder, ignore_errors=True)
+
+
+def shared_folder():
+    """Where every user may reach the runs and the binary: memory where it may hold programs,
+    which makes the runs fast, else /tmp; never $TMPDIR, which may be a private folder."""
+    for folder in ["/dev/shm", "/tmp"]:
+        try:
+            if os.access(folder, os.W_OK) and not os.statvfs(folder).f_flag & os.ST_NOEXEC:
+                return folder
+        except OSError:
+            pass
+    return None
 
 
 def run_all(config, started):
