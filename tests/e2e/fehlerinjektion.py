@@ -275,12 +275,11 @@ def calls_of(log):
 
 class Runner:
     def __init__(self, config):
-        self.config = config
         self.binary = config.copy
         self.base = config.base
 
     def run(self, scenario, inject=None, seccomp=False, stack=False):
-        """Runs the scenario in a fresh folder; gives (run, before, after, root)."""
+        """Runs the scenario in a fresh folder; gives the run and the folder before and after."""
         root = tempfile.mkdtemp(prefix="lauf-", dir=self.base)
         os.chmod(root, 0o755)
         log = root + ".strace"
@@ -382,8 +381,10 @@ def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
         if text:
             problems.append(text)
         if mode != "kill" and run.status is not None:
-            if run.status == 0 and outcome != "new":
-                problems.append(f"status 0 with the {outcome} output")
+            if run.status == 0 and outcome == "old":
+                problems.append("status 0 with the old output")
+            elif run.status == 0 and outcome == "neither":
+                problems.append("status 0 with an output neither old nor new")
     elif mode != "kill" and run.status == 0:
         text = pipe_problem(run.console, new)
         if text:
@@ -413,7 +414,6 @@ def output_outcome(scenario, before, after, new):
         return "new", None
     if old is not None and got.data == old.data:
         return "neither", f"the old output's bytes, but {got.describe()} instead of {old.describe()}"
-    want = new if old is None else old.data
     return "neither", (f"the output is neither old nor new: {got.describe()}, new {len(new)} bytes,"
                        f" old {'none' if old is None else len(old.data)}, first difference"
                        f" from the new at byte {first_difference(got.data or b'', new)}")
