@@ -43,26 +43,26 @@ SKIPPED = 77
 UMASK = 0o002
 NOBODY = 65534
 
-# Failures as the calls meet them: a full disk for what writes, no memory for what maps,
-# EIO (the error that any file call may give) for everything else.
+# Failures as the calls meet them: a full disk for what writes data, no memory for what maps,
+# EIO (the error that any file call may give) for everything else, ftruncate too: a cut needs
+# no new space.
 ENOSPC_CALLS = {"write", "writev", "pwrite64", "pwritev", "pwritev2", "copy_file_range",
                 "sendfile", "splice", "fallocate"}
 ENOMEM_CALLS = {"mmap", "munmap", "mremap", "mprotect"}
 
-# Calls that are killed but never failed: the C library cannot pass their failure on as one,
-# because the kernel never gives one. A failure injected there makes a state no system can
-# produce, not a fault the program could meet.
+# Calls that are killed but never failed: the kernel gives them no failure that the C library
+# could pass on, so an injected one makes a state no system produces, not a fault the program
+# could meet.
 NEVER_FAILS = {
-    "brk": "the kernel answers with the old break, and glibc takes any other value as the break",
-    "futex": "its errors are the lock's protocol; glibc aborts on any other by design",
-    "exit_group": "does not return",
-    "exit": "does not return",
-    "rt_sigreturn": "returns into the interrupted code, never to a caller",
-    "set_tid_address": "cannot fail; glibc keeps its result as the thread's id",
-    "umask": "cannot fail; its result is the old mask, so no caller checks for an error",
-    "getpid": "cannot fail", "getppid": "cannot fail", "gettid": "cannot fail",
-    "getuid": "cannot fail", "geteuid": "cannot fail", "getgid": "cannot fail",
-    "getegid": "cannot fail",
+    # the kernel answers with the old break, and glibc takes whatever comes back as the break
+    "brk",
+    # its errors are the lock's own protocol; glibc aborts on any other by design
+    "futex",
+    # they do not return to their caller
+    "exit", "exit_group", "rt_sigreturn",
+    # always succeed and give a value, never an error: glibc would keep -EIO as the thread's
+    # id, the old mask or a user's id
+    "set_tid_address", "umask", "getuid", "geteuid", "getgid", "getegid",
 }
 
 RENAMES = {"rename", "renameat", "renameat2"}
