@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
-  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian || exit 1
+  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian strace || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
@@ -33,10 +33,13 @@ schritt() {
   return 1
 }
 
-# Adds a summary line: the configuration and ctest's own count.
+# Adds a summary line: the configuration and ctest's own count, which counts a skipped test
+# as passed; so the skipped ones are named.
 ergebnis() {
-  local name=$1 zeile
+  local name=$1 zeile uebersprungen
   zeile=$(grep -E "tests passed, [0-9]+ tests failed out of" "$LOGS/$name.log" | tail -n 1)
+  uebersprungen=$(grep -E "^\s+[0-9]+ - .* \(Skipped\)$" "$LOGS/$name.log" | sed -E 's/^\s+[0-9]+ - (.*) \(Skipped\)$/\1/' | tr '\n' ' ')
+  [[ -n $uebersprungen ]] && zeile+=" (übersprungen: ${uebersprungen% })"
   zusammenfassung+=("$(printf '%-10s %s' "$name" "${zeile:-kein Testergebnis, siehe $LOGS/$name.log}")")
 }
 
@@ -70,8 +73,10 @@ deb_pruefen() {
   dpkg -r brldoppel
   return $status
 }
+# The release build runs the same tests, and the fault injection that only it runs.
 schritt release cmake --workflow --preset release
 release_gebaut=$?
+ergebnis release
 if ((release_gebaut == 0)) && schritt deb deb_pruefen; then
   zusammenfassung+=("deb        gebaut, installiert, läuft, entfernt")
 fi

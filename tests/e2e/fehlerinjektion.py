@@ -1,0 +1,666 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Every system call of a run, failed and killed in turn.
+
+For each scenario the binary runs once under strace to list its system calls, from the first
+one after its execve to its exit. Then it runs again for each call (the K-th call of a name):
+once with that call failing (strace's inject=NAME:error=...:when=K) and once killed on entry
+to it (inject=NAME:signal=KILL:when=K). After every run the folder is compared with the one
+before:
+
+- the output is byte for byte the old one (with its owner and mode) or the new one;
+- the new output carries the old owner and mode, or 0666 & ~umask where there was none;
+- status 0 only with the new output; with the old one the failure is reported (status 1, 2
+  or 3, the documented failure statuses; 127 only with the dynamic loader's own message);
+- no file is left behind, anywhere in the run's folder and its TMPDIR. A kill between
+  linking the new file to its hidden name and renaming it over the target may leave that
+  hidden name ".<name>.XXXXXX" holding the whole new output, and nothing else;
+- a failed call never ends the program by a signal.
+
+The new output is what the binary writes in a plain run into an ordinary file.
+
+Exit status: 0 all runs as expected, 1 any failure, 77 ptrace is not allowed here (skipped).
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import dataclasses
+import os
+import re
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+# A bound on a whole run, never on a pause in its output: only a program that hangs meets it.
+WHOLE_RUN = 120
+
+SKIPPED = 77
+UMASK = 0o002
+NOBODY = 65534
+
+# Failures as the calls meet them: a full disk for what writes data, no memory for what maps,
+# EIO (the error that any file call may give) for everything else, ftruncate too: a cut needs
+# no new space.
+ENOSPC_CALLS = {"write", "writev", "pwrite64", "pwritev", "pwritev2", "copy_file_range",
+                "sendfile", "splice", "fallocate"}
+ENOMEM_CALLS = {"mmap", "munmap", "mremap", "mprotect"}
+
+# Calls that are killed but never failed: the kernel gives them no failure that the C library
+# could pass on, so an injected one makes a state no system produces, not a fault the program
+# could meet.
+NEVER_FAILS = {
+    # the kernel answers with the old break, and glibc takes whatever comes back as the break
+    "brk",
+    # its errors are the lock's own protocol; glibc aborts on any other by design
+    "futex",
+    # they do not return to their caller
+    "exit", "exit_group", "rt_sigreturn",
+    # always succeed and give a value, never an error: glibc would keep -EIO as the thread's
+    # id, the old mask or a user's id
+    "set_tid_address", "umask", "getuid", "geteuid", "getgid", "getegid",
+}
+
+RENAMES = {"rename", "renameat", "renameat2"}
+LINKS = {"link", "linkat"}
+
+# The dynamic loader ends a run it cannot load with this text on standard error and status
+# 127; the program's own code has not run then.
+LOADER_TEXT = b"error while loading shared libraries"
+
+
+# ---------------------------------------------------------------------------------------------
+# Books: a few KB, so that each run is fast, of more than one page.
+
+def ansi_book():
+    """Windows-1252 bytes: umlauts, a euro sign, CR LF and one lone LF, so that the lines go out
+    one by one, in more pieces than one writev takes; four pages of 40 short lines."""
+    pages = []
+    for p in range(4):
+        lines = [f"S.{p + 1} Z.{z + 1}: Grüße, 5 €".encode("cp1252") for z in range(40)]
+        pages.append(b"\r\n".join(lines[:20]) + b"\n" + b"\r\n".join(lines[20:]) + b"\r\n")
+    return b"\x0c".join(pages)
+
+
+def braille_book():
+    """UTF-8 with its mark, Unicode braille from all over U+2800..U+28FF, pages of 10 lines."""
+    pages = []
+    for p in range(4):
+        lines = ["".join(chr(0x2800 + (p * 97 + z * 31 + i * 7) % 256) for i in range(24))
+                 for z in range(10)]
+        pages.append("\r\n".join(lines) + "\r\n")
+    return b"\xef\xbb\xbf" + "\f".join(pages).encode("utf-8")
+
+
+# The old outputs: one longer than any new output, one shorter. Where the output is written in
+# place the old one is the shorter: over a longer one, the new bytes leave its tail until the
+# file is cut, and a kill between copy and cut leaves neither, in whichever order they come.
+# That limit of the in-place path is documented, not a fault this test could show.
+OLD_LONG = ("Alte Ausgabe, die nicht verloren gehen darf.\r\n" * 300).encode("cp1252")
+OLD_SHORT = b"Alte Ausgabe.\r\n"
+
+
+@dataclasses.dataclass
+class Scenario:
+    name: str
+    book: bytes
+    output: str = None              # the output's path in the run's folder; None: /dev/stdout
+    old: bytes = None               # the old output, None for none
+    old_mode: int = 0o640
+    old_nobody: bool = False        # as root: the old output belongs to nobody
+    locked_folder: bool = False     # the output's folder is 0555 (as root: nobody's, run as nobody)
+    piped_input: bool = False       # the book comes through standard input as /dev/stdin
+    extra_args: tuple = ()
+
+    def args(self):
+        inp = "/dev/stdin" if self.piped_input else "buch.brl"
+        return [inp, self.output or "/dev/stdout", *self.extra_args]
+
+    def new_key(self):
+        return self.book, self.extra_args
+
+    def as_nobody(self):
+        return self.locked_folder and os.geteuid() == 0
+
+    def prepare(self, root):
+        """Fills the run's folder; standard input's bytes, or None."""
+        os.mkdir(os.path.join(root, "tmp"))
+        os.chmod(os.path.join(root, "tmp"), 0o1777)
+        if not self.piped_input:
+            write(os.path.join(root, "buch.brl"), self.book, 0o644)
+        if self.output is None:
+            return None if not self.piped_input else self.book
+        path = os.path.join(root, self.output)
+        folder = os.path.dirname(path)
+        os.makedirs(folder, exist_ok=True)
+        if self.old is not None:
+            write(path, self.old, self.old_mode)
+            if os.geteuid() == 0 and (self.old_nobody or self.locked_folder):
+                os.chown(path, NOBODY, NOBODY)
+        if self.locked_folder:
+            if os.geteuid() == 0:
+                os.chown(folder, NOBODY, NOBODY)
+            os.chmod(folder, 0o555)
+        return self.book if self.piped_input else None
+
+
+SCENARIOS = [
+    Scenario("existing output 0640", ansi_book(), "doppelt.brl", old=OLD_LONG, old_nobody=True),
+    Scenario("no output yet", ansi_book(), "neu.brl", extra_args=("/L:1",)),
+    Scenario("UTF-8 book with Unicode braille", braille_book(), "braille.brl", old=OLD_SHORT,
+             old_mode=0o660, extra_args=("/L:0",)),
+    Scenario("in place: a folder that cannot be written", ansi_book(), "zu/doppelt.brl",
+             old=OLD_SHORT, locked_folder=True),
+    Scenario("/dev/stdout into a pipe", ansi_book()),
+    Scenario("pipe as the input", braille_book(), "doppelt.brl", old=OLD_LONG, piped_input=True),
+]
+
+
+def write(path, data, mode):
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chmod(path, mode)
+
+
+# ---------------------------------------------------------------------------------------------
+# What a folder holds.
+
+@dataclasses.dataclass(frozen=True)
+class Entry:
+    kind: int
+    mode: int
+    uid: int
+    gid: int
+    data: bytes = None
+
+    def describe(self):
+        text = f"{stat.filemode(self.kind | self.mode)} {self.uid}:{self.gid}"
+        return text + (f", {len(self.data)} bytes" if self.data is not None else "")
+
+
+def snapshot(root):
+    entries = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            data = None
+            if stat.S_ISREG(st.st_mode):
+                with open(path, "rb") as f:
+                    data = f.read()
+            elif stat.S_ISLNK(st.st_mode):
+                data = os.readlink(path).encode()
+            entries[os.path.relpath(path, root)] = Entry(stat.S_IFMT(st.st_mode),
+                                                         stat.S_IMODE(st.st_mode),
+                                                         st.st_uid, st.st_gid, data)
+    return entries
+
+
+def remove(root):
+    for folder, dirs, _ in os.walk(root):
+        for name in dirs:
+            try:
+                os.chmod(os.path.join(folder, name), 0o700)
+            except OSError:
+                pass
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def first_difference(got, want):
+    for i, (a, b) in enumerate(zip(got, want)):
+        if a != b:
+            return i
+    return min(len(got), len(want))
+
+
+# ---------------------------------------------------------------------------------------------
+# Runs under strace.
+
+@dataclasses.dataclass
+class Call:
+    index: int          # the call's place among all calls of the run, from 1
+    name: str
+    k: int              # the how-many-th call of this name
+    line: str
+    succeeded: bool
+    loader: bool = False  # made before the program's entry point (see calls_of)
+
+
+@dataclasses.dataclass
+class Run:
+    ended: str          # "exit N", "signal SIGxxx" or "timeout"
+    status: int         # the exit status, or None
+    console: bytes
+    err: bytes
+    log: str
+
+
+CALL_LINE = re.compile(r"^\d+\s+([a-z_][a-z0-9_]*)\((.*)$")
+LOADER_FRAME = re.compile(r"/ld-linux[^/(]*\(")
+END_LINE = re.compile(r"^\d+\s+\+\+\+ (exited with (\d+)|killed by (SIG[A-Z0-9]+))")
+
+
+def calls_of(log):
+    """The calls after the program's execve, each with its number among calls of its name.
+
+    With stack traces (strace -k), the calls before the program's entry point are marked:
+    those whose outermost frame is still the dynamic loader's, which loads the libraries and
+    runs their constructors before it jumps to the program."""
+    calls, counts, started, outermost = [], collections.Counter(), False, {}
+    for line in log.splitlines():
+        if line.startswith(" > "):
+            if calls and started:
+                outermost[calls[-1].index] = line
+            continue
+        m = CALL_LINE.match(line)
+        if not m:
+            continue
+        name = m.group(1)
+        if not started:
+            started = name == "execve" and line.rstrip().endswith("= 0")
+            continue
+        counts[name] += 1
+        calls.append(Call(len(calls) + 1, name, counts[name], line.split(None, 1)[1],
+                          re.search(r"\) += (-1 |\?)", line) is None))
+    for c in calls:
+        if not LOADER_FRAME.search(outermost.get(c.index, "")):
+            break
+        c.loader = True
+    return calls
+
+
+class Runner:
+    def __init__(self, config):
+        self.binary = config.copy
+        self.base = config.base
+
+    def run(self, scenario, inject=None, seccomp=False, stack=False):
+        """Runs the scenario in a fresh folder; gives the run and the folder before and after."""
+        root = tempfile.mkdtemp(prefix="lauf-", dir=self.base)
+        os.chmod(root, 0o755)
+        log = root + ".strace"
+        try:
+            stdin_bytes = scenario.prepare(root)
+            before = snapshot(root)
+            command = ["strace", "-f", "-q", "-o", log]
+            if scenario.as_nobody():
+                command += ["-u", "nobody"]
+            if stack:
+                command.append("-k")
+            if inject:
+                name, k, action = inject
+                command += ["-e", f"trace={name}", "-e", f"inject={name}:{action}:when={k}"]
+                if seccomp:
+                    command.append("--seccomp-bpf")
+            command += [self.binary, *scenario.args()]
+            run = self.execute(command, root, stdin_bytes, log)
+            after = snapshot(root)
+            return run, before, after
+        finally:
+            remove(root)
+            try:
+                os.unlink(log)
+            except OSError:
+                pass
+
+    def execute(self, command, root, stdin_bytes, log):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
+               "LANG": "C.UTF-8", "TMPDIR": os.path.join(root, "tmp")}
+        stdin = subprocess.DEVNULL
+        if stdin_bytes is not None:
+            # The whole book waits in the pipe before the program starts, so that every run
+            # reads it in the same pieces; a few KB fit into any pipe.
+            reader, writer = os.pipe()
+            os.write(writer, stdin_bytes)
+            os.close(writer)
+            stdin = reader
+        # A session of its own: no controlling terminal, so no beep reaches one.
+        proc = subprocess.Popen(command, cwd=root, env=env, stdin=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, umask=UMASK, start_new_session=True)
+        if stdin is not subprocess.DEVNULL:
+            os.close(stdin)
+        try:
+            console, err = proc.communicate(timeout=WHOLE_RUN)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            console, err = proc.communicate()
+            return Run("timeout", None, console, err, read_text(log))
+        text = read_text(log)
+        ends = [END_LINE.match(line) for line in text.splitlines()]
+        ends = [m for m in ends if m]
+        if not ends:
+            return Run(f"no end in the trace (strace status {proc.returncode})", None, console,
+                       err, text)
+        last = ends[-1]
+        if last.group(2) is not None:
+            return Run(f"exit {last.group(2)}", int(last.group(2)), console, err, text)
+        return Run(f"signal {last.group(3)}", None, console, err, text)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+# ---------------------------------------------------------------------------------------------
+# The checks.
+
+SAVE_LINE = 'Speichere Outdatei "/dev/stdout"...'.encode("utf-8")
+
+
+def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
+    """What went wrong in one run, as a list of texts."""
+    problems = []
+    if run.ended == "timeout":
+        return [f"still running after {WHOLE_RUN} s"]
+    if mode == "kill":
+        if run.ended != "signal SIGKILL":
+            problems.append(f"not killed at that call ({run.ended}): it took another way")
+    elif mode == "fail" and "(INJECTED)" not in run.log:
+        problems.append(f"the call never came ({run.ended}): the run took another way")
+
+    # A failure met before the program's entry point ends the run with the loader's own text
+    # and status, or its crash, before the program's first output: its code never ran. Only
+    # the files are checked then; a run that goes on into the program is checked in full.
+    in_loader = call is not None and call.loader and not run.console and run.status != 0
+    if mode != "kill" and not in_loader:
+        if run.status is None:
+            problems.append(f"ended by a signal ({run.ended})")
+        elif run.status not in (0, 1, 2, 3) and not (run.status == 127 and LOADER_TEXT in run.err):
+            problems.append(f"undocumented status {run.status}")
+
+    if scenario.output is not None:
+        outcome, text = output_outcome(scenario, before, after, new)
+        if text:
+            problems.append(text)
+        if mode != "kill" and run.status is not None:
+            if run.status == 0 and outcome == "old":
+                problems.append("status 0 with the old output")
+            elif run.status == 0 and outcome == "neither":
+                problems.append("status 0 with an output neither old nor new")
+    elif mode != "kill" and run.status == 0:
+        text = pipe_problem(run.console, new)
+        if text:
+            problems.append(text)
+
+    problems += leftovers(scenario, before, after, new, hidden_allowed)
+    if mode == "reference":
+        if run.status != 0:
+            problems.append(f"the run without a fault failed ({run.ended})")
+    return problems
+
+
+def output_outcome(scenario, before, after, new):
+    """("old" | "new" | "neither", what is wrong with it or None)."""
+    name = scenario.output
+    old, got = before.get(name), after.get(name)
+    if got == old:
+        return "old", None
+    if got is None:
+        return "neither", "the old output is gone"
+    if got.data == new and got.kind == stat.S_IFREG:
+        want = expected_owner_and_mode(scenario, old)
+        have = (got.uid, got.gid, got.mode)
+        if have != want:
+            return "new", (f"the new output has owner {have[0]}:{have[1]} and mode {have[2]:04o},"
+                           f" expected {want[0]}:{want[1]} and {want[2]:04o}")
+        return "new", None
+    if old is not None and got.data == old.data:
+        return "neither", f"the old output's bytes, but {got.describe()} instead of {old.describe()}"
+    return "neither", (f"the output is neither old nor new: {got.describe()}, new {len(new)} bytes,"
+                       f" old {'none' if old is None else len(old.data)}, first difference"
+                       f" from the new at byte {first_difference(got.data or b'', new)}")
+
+
+def expected_owner_and_mode(scenario, old):
+    if old is not None:
+        return old.uid, old.gid, old.mode
+    if scenario.as_nobody():
+        return NOBODY, NOBODY, 0o666 & ~UMASK
+    return os.geteuid(), os.getegid(), 0o666 & ~UMASK
+
+
+def pipe_problem(console, new):
+    """With status 0 the pipe must have got the whole new output right after the save's line."""
+    at = console.find(SAVE_LINE)
+    if at < 0:
+        return "status 0, but the pipe never got the save's line"
+    rest = console[at + len(SAVE_LINE):]
+    if rest == new + b"OK.\r\n":
+        return None
+    if new in rest:
+        return f"status 0, but after the new output the pipe got {rest[rest.find(new) + len(new):][:80]!r}"
+    return (f"status 0, but the pipe got {len(rest)} bytes after the save's line, not the"
+            f" {len(new)} bytes of the new output: {rest[:80]!r}")
+
+
+def leftovers(scenario, before, after, new, hidden_allowed):
+    problems, hidden = [], []
+    target = scenario.output
+    for name in sorted(set(before) | set(after)):
+        if name == target:
+            continue
+        old, got = before.get(name), after.get(name)
+        if old == got:
+            continue
+        if old is not None and got is None:
+            problems.append(f"{name} was removed")
+        elif old is not None:
+            problems.append(f"{name} changed: {got.describe()} instead of {old.describe()}")
+        else:
+            hidden.append(name)
+    for name in hidden:
+        folder, base = os.path.split(name)
+        ours = (target is not None and folder == os.path.dirname(target)
+                and re.fullmatch(re.escape("." + os.path.basename(target)) + r"\.[A-Za-z0-9]{6}", base))
+        if hidden_allowed and ours and len(hidden) == 1 and after[name].data == new:
+            continue
+        problems.append(f"left behind: {name} ({after[name].describe()})")
+    return problems
+
+
+# ---------------------------------------------------------------------------------------------
+
+def action_for(name, mode):
+    if mode == "kill":
+        return "signal=KILL"
+    if name in ENOSPC_CALLS:
+        return "error=ENOSPC"
+    if name in ENOMEM_CALLS:
+        return "error=ENOMEM"
+    return "error=EIO"
+
+
+def hidden_name_allowed(calls):
+    """The places where a kill on entry finds the new file linked to its hidden name and not
+    yet renamed over the target."""
+    allowed, linked = set(), False
+    for c in calls:
+        if linked:
+            allowed.add(c.index)
+        if c.name in LINKS and c.succeeded:
+            linked = True
+        elif c.name in RENAMES:
+            linked = False
+    return allowed
+
+
+def ptrace_usable():
+    """None where strace can trace here, else why not."""
+    if shutil.which("strace") is None:
+        return "missing", "strace is not installed (scripts/test.sh installs it)"
+    with tempfile.TemporaryDirectory() as d:
+        log = os.path.join(d, "probe")
+        probe = subprocess.run(["strace", "-f", "-q", "-o", log, "-e", "trace=close", "true"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if probe.returncode != 0 or "exited with 0" not in read_text(log):
+            return "skip", "strace cannot trace here: " + probe.stderr.decode(errors="replace").strip()
+    return None
+
+
+def stack_traces_usable():
+    """Whether this strace shows each call's stack (-k), which tells the loader's calls."""
+    with tempfile.TemporaryDirectory() as d:
+        log = os.path.join(d, "probe")
+        probe = subprocess.run(["strace", "-f", "-q", "-k", "-o", log, "-e", "trace=close", "true"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return probe.returncode == 0 and " > " in read_text(log)
+
+
+def expected_output(config, book, extra_args):
+    """The new output: the binary's own plain run from a file into an ordinary file."""
+    root = tempfile.mkdtemp(prefix="erwartung-", dir=config.base)
+    try:
+        write(os.path.join(root, "buch.brl"), book, 0o644)
+        proc = subprocess.run([config.copy, "buch.brl", "doppelt.brl", *extra_args], cwd=root,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=WHOLE_RUN,
+                              env={"PATH": os.environ.get("PATH", ""), "LC_ALL": "C.UTF-8"})
+        path = os.path.join(root, "doppelt.brl")
+        if proc.returncode != 0 or not os.path.exists(path):
+            raise SystemExit(f"the plain run failed (status {proc.returncode}):\n"
+                             + proc.stdout.decode(errors="replace"))
+        with open(path, "rb") as f:
+            return f.read()
+    finally:
+        remove(root)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("-k", default="", help="only scenarios whose name holds this text")
+    parser.add_argument("--mode", choices=["fail", "kill"], help="only this mode")
+    parser.add_argument("--call", help="only this call, as NAME#K")
+    config = parser.parse_args()
+
+    reason = ptrace_usable()
+    if reason:
+        print(("SKIP " if reason[0] == "skip" else "FAIL ") + reason[1])
+        return SKIPPED if reason[0] == "skip" else 1
+
+    started = time.monotonic()
+    config.stack_traces = stack_traces_usable()
+    if not config.stack_traces:
+        print("note: strace shows no stacks here (-k), so no call counts as the loader's")
+    config.base = tempfile.mkdtemp(prefix="brldoppel-fehler-", dir=shared_folder())
+    os.chmod(config.base, 0o755)
+    # The binary copied where user nobody may run it: the clone may be a private folder.
+    config.copy = os.path.join(config.base, "brldoppel")
+    shutil.copy2(os.path.abspath(config.binary), config.copy)
+    os.chmod(config.copy, 0o755)
+    try:
+        return run_all(config, started)
+    finally:
+        remove(config.base)
+
+
+def shared_folder():
+    """Where every user may reach the runs and the binary: memory where it may hold programs,
+    which makes the runs fast, else /tmp; never $TMPDIR, which may be a private folder."""
+    for folder in ["/dev/shm", "/tmp"]:
+        try:
+            if os.access(folder, os.W_OK) and not os.statvfs(folder).f_flag & os.ST_NOEXEC:
+                return folder
+        except OSError:
+            pass
+    return None
+
+
+def run_all(config, started):
+    runner = Runner(config)
+    scenarios = [s for s in SCENARIOS if config.k in s.name]
+    modes = [config.mode] if config.mode else ["fail", "kill"]
+    new_of = {}
+    statuses = collections.Counter()
+    failures = []           # (scenario, mode, call or None, problems, run)
+    counts = collections.Counter()
+    listed = {}             # scenario -> (calls, of them before the program's entry point)
+    jobs = []
+    for s in scenarios:
+        if s.new_key() not in new_of:
+            new_of[s.new_key()] = expected_output(config, s.book, s.extra_args)
+        run, before, after = runner.run(s, stack=config.stack_traces)
+        calls = calls_of(run.log)
+        problems = check(s, "reference", run, before, after, new_of[s.new_key()], set())
+        counts[(s.name, "reference")] += 1
+        statuses[(s.name, "reference", run.ended)] += 1
+        if problems:
+            failures.append((s, "reference", None, problems, run))
+        if not calls:
+            failures.append((s, "reference", None, ["strace listed no calls"], run))
+            continue
+        listed[s.name] = (len(calls), sum(c.loader for c in calls))
+        hidden = hidden_name_allowed(calls)
+        for c in calls:
+            if config.call and config.call != f"{c.name}#{c.k}":
+                continue
+            for mode in modes:
+                if mode == "fail" and c.name in NEVER_FAILS:
+                    continue
+                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls)))
+
+    def one(job):
+        s, mode, c, hidden_ok, total = job
+        # strace stops only at the injected call with a seccomp filter, which makes a run
+        # fast; but a signal injected from such a stop is never delivered (strace 6.1), so
+        # kill runs stop at every call.
+        run, before, after = runner.run(s, inject=(c.name, c.k, action_for(c.name, mode)),
+                                        seccomp=mode == "fail")
+        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
+        for (s, mode, c, _, total), run, problems in pool.map(one, jobs):
+            counts[(s.name, mode)] += 1
+            statuses[(s.name, mode, run.ended)] += 1
+            if problems:
+                failures.append((s, mode, (c, total), problems, run))
+
+    report(scenarios, modes, listed, counts, statuses, failures, time.monotonic() - started)
+    return 1 if failures else 0
+
+
+def report(scenarios, modes, listed, counts, statuses, failures, seconds):
+    failed = collections.Counter((s.name, m) for s, m, *_ in failures)
+    print(f"{'scenario':42} {'calls':>9} {'mode':9} {'runs':>5} {'failed':>6}  endings")
+    for s in scenarios:
+        calls, loader = listed.get(s.name, (0, 0))
+        for mode in ["reference", *modes]:
+            endings = ", ".join(f"{e} x{n}" for (name, m, e), n in sorted(statuses.items())
+                                if name == s.name and m == mode)
+            shown = f"{calls} ({loader})" if mode == "reference" else ""
+            print(f"{s.name:42} {shown:>9} {mode:9} {counts[(s.name, mode)]:5}"
+                  f" {failed[(s.name, mode)]:6}  {endings}")
+    print("calls: from the first after execve to exit (in parentheses: before the program's"
+          " entry point)")
+    if failures:
+        print()
+    order = {s.name: i for i, s in enumerate(scenarios)}
+    failures.sort(key=lambda f: (order[f[0].name], f[1], f[2][0].index if f[2] else 0))
+    for s, mode, where, problems, run in failures:
+        if where:
+            c, total = where
+            place = f"{c.name}#{c.k} (call {c.index} of {total}: {c.line[:110]})"
+        else:
+            place = "the run without a fault"
+        print(f"FAIL {s.name} / {mode} / {place}")
+        for p in problems:
+            print(f"     {p}")
+        tail = run.console[-160:].decode("utf-8", errors="replace")
+        print(f"     ended: {run.ended}; console ends {tail!r}")
+        if run.err:
+            print(f"     standard error: {run.err[-200:].decode('utf-8', errors='replace')!r}")
+    total_runs = sum(counts.values())
+    print(f"\n{total_runs} runs, {len(failures)} failed, {seconds:.0f} s")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
