@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -464,12 +465,17 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl) {
 
 // Writing in place, where the target's folder takes no new file but the target may be
 // written: the whole output stands complete and cut in a temporary file first. Then, with
-// the target locked against a second run and its new size reserved, so that neither a full
-// disk nor a file-size limit can stop the copy half-way, the signals that would end the run
-// are held while the bytes are copied over the old ones and the file is cut to its new size.
+// the target locked against a second run and the space for its new size reserved beyond its
+// end, without changing its size, so that neither a full disk nor a file-size limit can stop
+// the copy half-way, the signals that would end the run are held while the bytes are copied
+// over the old ones and the file is cut to its new size. Until the copy starts, the target
+// is as it was.
 void KopiereAnOrt(int von, int ziel) {
   struct stat neu;
   if (::fstat(von, &neu) != 0) throw Fehler(errno);
+  struct rlimit grenze;
+  if (::getrlimit(RLIMIT_FSIZE, &grenze) != 0) throw Fehler(errno);
+  if (grenze.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(neu.st_size) > grenze.rlim_cur) throw Fehler(EFBIG);
   while (::flock(ziel, LOCK_EX) != 0) {
     if (errno != EINTR) throw Fehler(errno);
   }
@@ -477,21 +483,18 @@ void KopiereAnOrt(int von, int ziel) {
   if (::fstat(ziel, &alt) != 0) throw Fehler(errno);
   if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL);
   if (neu.st_size > alt.st_size) {
-    int fehler;
-    while ((fehler = ::posix_fallocate(ziel, 0, neu.st_size)) == EINTR) {
+    int reserviert;
+    while ((reserviert = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, neu.st_size)) != 0 && errno == EINTR) {
     }
-    if (fehler != 0) {
-      // Where the file system cannot reserve, the C library writes zeros past the old end:
-      // the old file gets its size back.
-      [[maybe_unused]] const int zurueck = ::ftruncate(ziel, alt.st_size);
-      throw Fehler(fehler);
-    }
+    // A file system that cannot reserve space is written without.
+    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) throw Fehler(errno);
   }
   THalteSignale halten;
   KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size));
   if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno);
   if (::fsync(ziel) != 0) throw Fehler(errno);
 }
+
 }  // namespace
 
 std::int64_t Dateigroesse(std::u16string_view Name) {
