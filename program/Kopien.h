@@ -79,6 +79,76 @@ void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool 
   }
 }
 
+// Writes one copy of a page that comes in pieces, as SchreibeKopie writes a whole one. A piece
+// ends after a line end or inside a line, never between CR and LF; the last one ends the page.
+// Zeilen: the page's lines, where the copy ends with a form feed (Ende::Seite); the first copy
+// counts them, and Schluss gives them.
+template <class Ch, class Senke>
+class TStueckweiseKopie {
+ public:
+  TStueckweiseKopie(Senke& senke, bool nurCrLf, std::uint64_t maxZeilen, std::uint64_t zeilen, Ende letztes)
+      : senke_(senke), nurCrLf_(nurCrLf), maxZeilen_(maxZeilen), zeilen_(zeilen), letztes_(letztes) {}
+
+  void Stueck(std::basic_string_view<Ch> text, std::uint64_t lfs, bool letztes) {
+    if (text.empty()) return;
+    offen_ = text.back() != Ch('\n') && text.back() != Ch('\r');
+    if (nurCrLf_) {
+      gezaehlt_ += lfs;
+      // The page's own last CR LF gives way to the form feed when no empty line follows.
+      if (letztes && !offen_ && FormularvorschubNach(gezaehlt_)) {
+        senke_.Text(text.substr(0, text.size() - 2));
+        senke_.Seitenende();
+      } else {
+        senke_.Text(text);
+      }
+      return;
+    }
+    const Ch* ende = text.data() + text.size();
+    texte::FuerJedeZeile(text, [&](std::basic_string_view<Ch> zeile) {
+      senke_.Text(zeile);
+      // The line that the piece ends inside goes on in the next one, or ends the page.
+      if (offen_ && zeile.data() + zeile.size() == ende) return;
+      ++gezaehlt_;
+      Zeilenende(FormularvorschubNach(gezaehlt_));
+    });
+  }
+  /// The end of the page's last line where it has none of its own, and the empty lines up to
+  /// maxZeilen; gives the page's lines.
+  std::uint64_t Schluss() {
+    if (offen_) {
+      ++gezaehlt_;
+      Zeilenende(FormularvorschubNach(gezaehlt_));
+    }
+    const std::uint64_t auffuellen = maxZeilen_ > gezaehlt_ ? maxZeilen_ - gezaehlt_ : 0;
+    if (auffuellen > 0) {
+      senke_.Zeilenenden(auffuellen - 1);
+      Zeilenende(letztes_ == Ende::Seite);
+    }
+    return gezaehlt_;
+  }
+
+ private:
+  // Whether the form feed ends the copy right after line k of the page.
+  bool FormularvorschubNach(std::uint64_t k) const {
+    return letztes_ == Ende::Seite && k == zeilen_ && zeilen_ >= maxZeilen_;
+  }
+  void Zeilenende(bool formularvorschub) {
+    if (formularvorschub) {
+      senke_.Seitenende();
+    } else {
+      senke_.Zeilenenden(1);
+    }
+  }
+
+  Senke& senke_;
+  bool nurCrLf_;
+  std::uint64_t maxZeilen_;
+  std::uint64_t zeilen_;
+  Ende letztes_;
+  std::uint64_t gezaehlt_ = 0;
+  bool offen_ = false;  // the last piece ended inside a line
+};
+
 // Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
 // are written unchanged, encoded text from a buffer of its own, and line ends from a constant.
 template <class Ziel>

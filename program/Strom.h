@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "program/Kopien.h"
@@ -70,44 +71,106 @@ struct TBefund {
   bool KeineSeite() const { return Seitenende == 0; }
 };
 
-/// Takes the pages off a text one at a time, as the first pass has bounded them.
+/// Takes the pages off a text one at a time, as the first pass has bounded them. A page that
+/// fits in a block of the window comes whole; a longer one is taken in pieces, as often as it
+/// is needed, so that the window never holds more than a block.
 template <class Ch>
 class TSeitenleser {
  public:
+  using Sicht = std::basic_string_view<Ch>;
   TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Seitenende) : fenster_(Fenster), ende_(Seitenende) {}
 
-  /// Gives the next page, without its form feed; false when no page is left. The view stays
-  /// valid until the next call.
-  bool HoleSeite(std::basic_string_view<Ch>& Seite) {
+  /// The next page: where it fits in the window, Ganz and its text without its form feed, and
+  /// its LFs; else only where it starts, for Stueck. False when no page is left.
+  struct TSeite {
+    std::uint64_t Anfang = 0;
+    bool Ganz = true;
+    Sicht Text;
+    std::uint64_t Lfs = 0;
+  };
+  bool HoleSeite(TSeite& Seite) {
     if (fertig_) return false;
-    auto v = Bis(fenster_.Ab(position_));
-    texte::TSeitenende ende = texte::SucheSeitenende(v);
-    while (ende.ff == std::basic_string_view<Ch>::npos && position_ + v.size() < ende_) {
-      v = Bis(fenster_.Mehr(position_));
-      ende = texte::SucheSeitenende(v);
+    const Sicht v = Bis(position_, fenster_.Block(position_));
+    const texte::TSeitenende ende = texte::SucheSeitenende(v);
+    Seite.Anfang = position_;
+    if (ende.ff == Sicht::npos && position_ + v.size() < ende_) {
+      Seite.Ganz = false;
+      return true;
     }
-    lfs_ = ende.lfs;
-    if (ende.ff == std::basic_string_view<Ch>::npos) {
+    Seite.Ganz = true;
+    Seite.Lfs = ende.lfs;
+    if (ende.ff == Sicht::npos) {
       fertig_ = true;
-      Seite = v;
+      Seite.Text = v;
       return !v.empty();
     }
-    Seite = v.substr(0, ende.ff);
+    Seite.Text = v.substr(0, ende.ff);
     position_ += ende.ff + 1;
     return true;
   }
-  /// The LFs of the page HoleSeite gave last.
-  std::uint64_t Lfs() const { return lfs_; }
+
+  /// A piece of a page that is not Ganz, from Position on: it ends after a line end, within a
+  /// line longer than the window at the edge of a character, or with the page (Letztes).
+  struct TStueck {
+    Sicht Text;
+    std::uint64_t Lfs = 0;
+    bool Letztes = false;
+  };
+  TStueck Stueck(std::uint64_t Position) {
+    Sicht v = Bis(Position, fenster_.Block(Position));
+    for (;;) {
+      const texte::TSeitenende ende = texte::SucheSeitenende(v);
+      if (ende.ff != Sicht::npos) {
+        naechste_ = Position + ende.ff + 1;
+        return {v.substr(0, ende.ff), ende.lfs, true};
+      }
+      if (Position + v.size() >= ende_) {
+        naechste_ = ende_;
+        return {v, ende.lfs, true};
+      }
+      // Cut after the last LF, so that every LF of the piece stands before the cut.
+      if (const std::size_t n = Schnitt(v); n > 0) return {v.substr(0, n), ende.lfs, false};
+      v = Bis(Position, fenster_.Mehr(Position));
+    }
+  }
+  /// The page taken in pieces is done: the next one follows its form feed.
+  void Weiter() {
+    if (naechste_ >= ende_) fertig_ = true;
+    position_ = naechste_;
+  }
 
  private:
-  std::basic_string_view<Ch> Bis(std::basic_string_view<Ch> v) const {
-    return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position_)));
+  Sicht Bis(std::uint64_t position, Sicht v) const {
+    return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position)));
+  }
+
+  // Where a piece of a page that goes on after v may end: after its last LF; else after its
+  // last CR but one at v's end, which may be the first half of a CR LF; else, inside a line
+  // longer than v, before a CR at its end and before a character that v holds only in part.
+  static std::size_t Schnitt(Sicht v) {
+    if (const std::size_t lf = v.rfind(Ch('\n')); lf != Sicht::npos) return lf + 1;
+    if (v.size() >= 2) {
+      if (const std::size_t cr = v.rfind(Ch('\r'), v.size() - 2); cr != Sicht::npos) return cr + 1;
+    }
+    std::size_t n = v.size() - (v.back() == Ch('\r') ? 1 : 0);
+    if (n == 0) return 0;
+    if constexpr (sizeof(Ch) == 2) {
+      if (v[n - 1] >= 0xD800 && v[n - 1] <= 0xDBFF) --n;
+    } else {
+      // The last character's first byte, and how many bytes it has if it is UTF-8.
+      std::size_t k = n - 1;
+      while (k > 0 && n - k < 4 && (static_cast<unsigned char>(v[k]) & 0xC0) == 0x80) --k;
+      const auto b = static_cast<unsigned char>(v[k]);
+      const std::size_t laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (n - k < laenge) n = k;
+    }
+    return n;
   }
 
   texte::TFenster<Ch>& fenster_;
   std::uint64_t ende_;
   std::uint64_t position_ = 0;
-  std::uint64_t lfs_ = 0;
+  std::uint64_t naechste_ = 0;
   bool fertig_ = false;
 };
 
@@ -147,13 +210,14 @@ class TStrom {
     senke.Leere();
   }
 
-  /// Calls f(seite) for every page the second pass takes, in order; for the tests.
+  /// Calls f(seite) for every page the second pass takes, in order, a page taken in pieces
+  /// put together; for the tests.
   template <class F>
   void FuerJedeSeite(F&& f) {
     if (merkmale_.breit()) {
-      Seiten<char16_t>([&f](auto seite, std::uint64_t) { f(seite); }, {});
+      JedeSeite<char16_t>(f);
     } else {
-      Seiten<char>([&f](auto seite, std::uint64_t) { f(seite); }, {});
+      JedeSeite<char>(f);
     }
   }
 
@@ -170,7 +234,7 @@ class TStrom {
   template <class Ch, class Senke>
   std::uint64_t Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
   template <class Ch, class F>
-  std::uint64_t Seiten(F&& f, std::function<void()> vorDemLaden);
+  void JedeSeite(F& f);
   template <class Ch>
   texte::TFenster<Ch> Fenster(std::function<void()> vorDemLaden = {});
 
@@ -193,17 +257,25 @@ texte::TFenster<Ch> TStrom::Fenster(std::function<void()> vorDemLaden) {
 }
 
 template <class Ch, class F>
-std::uint64_t TStrom::Seiten(F&& f, std::function<void()> vorDemLaden) {
-  auto fenster = Fenster<Ch>(vorDemLaden);
+void TStrom::JedeSeite(F& f) {
+  auto fenster = Fenster<Ch>();
   TSeitenleser<Ch> leser(fenster, befund_.Seitenende);
-  std::uint64_t seiten = 0;
-  std::basic_string_view<Ch> seite;
+  typename TSeitenleser<Ch>::TSeite seite;
   while (leser.HoleSeite(seite)) {
-    f(seite, leser.Lfs());
-    ++seiten;
+    if (seite.Ganz) {
+      f(seite.Text);
+      continue;
+    }
+    std::basic_string<Ch> ganz;
+    for (std::uint64_t position = seite.Anfang;;) {
+      const auto stueck = leser.Stueck(position);
+      ganz += stueck.Text;
+      position += stueck.Text.size();
+      if (stueck.Letztes) break;
+    }
+    leser.Weiter();
+    f(std::basic_string_view<Ch>(ganz));
   }
-  if (vorDemLaden) vorDemLaden();  // before the window goes
-  return seiten;
 }
 
 template <class Ch, class Senke>
@@ -212,14 +284,37 @@ std::uint64_t TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int3
   const auto leer = static_cast<std::uint64_t>(std::max<std::int32_t>(leerzeilen, 0));
   // The pieces handed to the sink point into the window: they go out before it loads again,
   // and before it goes.
-  const std::uint64_t seiten = Seiten<Ch>(
-      [&](std::basic_string_view<Ch> seite, std::uint64_t lfs) {
-        const std::uint64_t zeilen = ZaehleZeilen(seite, befund_.NurCrLf, lfs);
-        SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Zeile, senke);
-        senke.Zeilenenden(leer);
-        SchreibeKopie(seite, zeilen, befund_.NurCrLf, zeilenZahl, Ende::Seite, senke);
-      },
-      [&senke] { senke.Leere(); });
+  auto fenster = Fenster<Ch>([&senke] { senke.Leere(); });
+  TSeitenleser<Ch> leser(fenster, befund_.Seitenende);
+  const bool nurCrLf = befund_.NurCrLf;
+  std::uint64_t seiten = 0;
+  typename TSeitenleser<Ch>::TSeite seite;
+  while (leser.HoleSeite(seite)) {
+    ++seiten;
+    if (seite.Ganz) {
+      const std::uint64_t zeilen = ZaehleZeilen(seite.Text, nurCrLf, seite.Lfs);
+      SchreibeKopie(seite.Text, zeilen, nurCrLf, zeilenZahl, Ende::Zeile, senke);
+      senke.Zeilenenden(leer);
+      SchreibeKopie(seite.Text, zeilen, nurCrLf, zeilenZahl, Ende::Seite, senke);
+      continue;
+    }
+    // A page longer than a block is written in pieces, and read again for its second copy:
+    // the first copy counts its lines, which the second needs before its last line.
+    const auto kopie = [&](std::uint64_t zeilen, Ende letztes) {
+      TStueckweiseKopie<Ch, Senke> k(senke, nurCrLf, zeilenZahl, zeilen, letztes);
+      for (std::uint64_t position = seite.Anfang;;) {
+        const auto stueck = leser.Stueck(position);
+        k.Stueck(stueck.Text, stueck.Lfs, stueck.Letztes);
+        position += stueck.Text.size();
+        if (stueck.Letztes) return k.Schluss();
+      }
+    };
+    const std::uint64_t zeilen = kopie(0, Ende::Zeile);
+    senke.Zeilenenden(leer);
+    kopie(zeilen, Ende::Seite);
+    leser.Weiter();
+  }
+  senke.Leere();  // before the window goes
   return seiten;
 }
 

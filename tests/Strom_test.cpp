@@ -30,6 +30,13 @@ TEST(Strom, BlockEdgesChangeNothing) {
       "\fA\r\n",
       "A\r\nB\f\r\n",
       "A\f\f",
+      // Lines longer than a block, taken in pieces: no piece may end inside a character.
+      "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\r\nA\fB",
+      std::string("\xFF\xFE" "=\xD8\x00\xDE" "=\xD8\x01\xDE" "=\xD8\x02\xDE" "=\xD8\x03\xDE" "=\xD8\x04\xDE\r\0\n\0", 24),
+      // Lines of every length up to a block, so that some piece of each block size ends on
+      // the CR of a CR LF; the lone CR lets no page be copied as one block.
+      "AAAAAAAAAAAAAAAA\rBBB\r\nCCCC\r\nDDDDD\r\nEEEEEE\r\nFFFFFFF\r\nGGGGGGGG\r\nHHHHHHHHH\r\n"
+      "IIIIIIIIII\r\nJJJJJJJJJJJ\r\nK\f",
   };
   for (const std::string& fall : faelle) {
     for (char block = 0; block <= 8; ++block) {

@@ -72,6 +72,13 @@ class TFenster {
     if (Position < anfang_ || Position >= anfang_ + geladen_) Lade(Position, block_);
     return Sicht(Position);
   }
+  /// The loaded characters from Position on, at least a block of them where the text has
+  /// that many: loads a block there when fewer are loaded.
+  std::basic_string_view<Ch> Block(std::uint64_t Position) {
+    const std::uint64_t noetig = std::min<std::uint64_t>(block_, laenge_ - std::min(Position, laenge_));
+    if (Position < anfang_ || Position + noetig > anfang_ + geladen_) Lade(Position, block_);
+    return Sicht(Position);
+  }
   /// Twice as many characters from Position on as are loaded there now, for a stretch of text
   /// that does not fit.
   std::basic_string_view<Ch> Mehr(std::uint64_t Position) {
