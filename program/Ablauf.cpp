@@ -32,8 +32,8 @@ void Initialisiere() {
 }
 
 void ZeigeEinstellungen() {
-  SchreibeZeile(Format(u"Indatei: \"%s\"", {Indatei}));
-  SchreibeZeile(Format(u"Outdatei: \"%s\"", {Outdatei}));
+  SchreibeZeile(Format(u"Indatei: \"%s\"", {plattform::Anzeigename(Indatei)}));
+  SchreibeZeile(Format(u"Outdatei: \"%s\"", {plattform::Anzeigename(Outdatei)}));
   SchreibeZeile(Format(u"Leerzeilen einfügen: %d", {LxKonsole::Dezimal(Leerzeilen)}));
   SchreibeZeile();
 }
@@ -59,7 +59,8 @@ void Verarbeite() {
   }
   Piepe();
   SchreibeZeile(u"Fehler!");
-  SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!", {Indatei}));
+  SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!",
+                       {plattform::Anzeigename(Indatei)}));
 }
 
 void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }

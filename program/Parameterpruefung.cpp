@@ -81,7 +81,7 @@ std::int32_t LeerzeilenAusParameter(std::u16string_view Parameter) {
 
 void ZeigeHilfe(bool MitPiepton) {
   if (MitPiepton) Piepe(plattform::TAusgang::Befehlszeile);
-  const std::u16string programm = plattform::Programmdateiname();
+  const std::u16string programm = plattform::Anzeigename(plattform::Programmdateiname());
   SchreibeZeile(u"Dieses Programm verdoppelt Brailleseiten.");
   SchreibeZeile();
   SchreibeZeile(Format(u"Syntax: %s <Indatei> <Outdatei> [%s:n] [%s|%s]",
@@ -115,7 +115,7 @@ bool PruefeParameter() {
       continue;
     }
     ZeigeHilfe(true);
-    SchreibeZeile(Format(u"Der Parameter \"%s\" existiert nicht!", {p}));
+    SchreibeZeile(Format(u"Der Parameter \"%s\" existiert nicht!", {plattform::Anzeigename(p)}));
     return false;
   }
 
@@ -128,7 +128,7 @@ bool PruefeParameter() {
   Outdatei = parameter.Dateien(2);
 
   if (!plattform::DateiExistiert(Indatei)) {
-    Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {Indatei}));
+    Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {plattform::Anzeigename(Indatei)}));
     return false;
   }
   const std::u16string vollOut = plattform::VollerPfad(Outdatei);
@@ -139,7 +139,7 @@ bool PruefeParameter() {
     return false;
   }
   if (LxFiles::DateiGroesse(Indatei) == 0) {
-    Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {Indatei}));
+    Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {plattform::Anzeigename(Indatei)}));
     return false;
   }
   return true;

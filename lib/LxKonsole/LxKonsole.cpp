@@ -24,7 +24,8 @@ void SchreibeZeile(std::u16string_view Text) {
 }
 
 void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version, const THersteller& Hersteller) {
-  SchreibeZeile(Format(u"%s %s (%s)", {plattform::Programmdateiname(), Version, u"D10.3"}));
+  const std::u16string programm = plattform::Anzeigename(plattform::Programmdateiname());
+  SchreibeZeile(Format(u"%s %s (%s)", {programm, Version, u"D10.3"}));
   SchreibeZeile(std::u16string(Hersteller.Name) + std::u16string(Jahre));
   SchreibeZeile(Format(u"    E-Mail: %s, Internet: %s", {Hersteller.EMail, Hersteller.Internet}));
 }
