@@ -6,6 +6,7 @@
 
 #include "lib/LxConst/LxConst.h"
 #include "lib/LxKonsole/LxKonsole.h"
+#include "lib/LxParameter/LxParameter.h"
 #include "platform/fehler.h"
 #include "platform/prozess.h"
 #include "platform/konsole.h"
@@ -95,8 +96,18 @@ int ProgrammHauptteil() {
   try {
     AlterFehlermodus = plattform::SetErrorMode(plattform::SEM_FAILCRITICALERRORS);
     plattform::BeiProzessende(SetzeFehlermodusZurueck);
+    // "--version" is read by scripts and help2man: its first line is the banner's first.
+    const TLangeOption lang = LangeOption(LxParameter::ProzessArgumente());
+    if (lang == TLangeOption::Version) {
+      ZeigeVersion();
+      return Exitstatus;
+    }
     Initialisiere();
-    if (PruefeParameter()) Verarbeite();
+    if (lang == TLangeOption::Hilfe) {
+      ZeigeHilfe(false);
+    } else if (PruefeParameter()) {
+      Verarbeite();
+    }
   } catch (const plattform::Exception& e) {
     return BerichteUndEnde(e);
   } catch (const std::bad_alloc&) {

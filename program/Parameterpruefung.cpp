@@ -9,6 +9,7 @@
 #include "platform/pfade.h"
 #include "platform/konsole.h"
 #include "platform/prozess.h"
+#include "program/Kopfdaten.h"
 #include "program/Laufzustand.h"
 
 namespace brldoppel {
@@ -97,6 +98,18 @@ void ZeigeHilfe(bool MitPiepton) {
   SchreibeZeile(Format(u"Beispiel2: %s %s %s %s",
                        {programm, u"c:\\Ordner\\test.brl", u"a:\\test2.brl", u"/L:5"}));
   SchreibeZeile();
+}
+
+TLangeOption LangeOption(const std::vector<std::u16string>& Argumente) {
+  if (!plattform::LangeOptionenUeblich() || Argumente.size() != 1) return TLangeOption::Keine;
+  if (Argumente.front() == u"--help") return TLangeOption::Hilfe;
+  if (Argumente.front() == u"--version") return TLangeOption::Version;
+  return TLangeOption::Keine;
+}
+
+void ZeigeVersion() {
+  SchreibeZeile(LxKonsole::Kopfzeile(kVersion));
+  SchreibeZeile(Format(u"Lizenz: %s", {kLizenz}));
 }
 
 bool PruefeParameter() {

@@ -157,6 +157,17 @@ def command_line_cases():
         yield refused(f"help {h}", [h], "", with_help=True, beep=False)
     yield refused("help with two valid files", ["test.brl", "out.brl", "/?"], "", with_help=True,
                   beep=False, files={"test.brl": WORKED})
+    yield refused("--help alone", ["--help"], "", with_help=True, beep=False, **posix_only())
+    yield Case("--version alone", ["--version"], lambda p: f"{p} V1.02 (D10.3)\r\nLizenz: MIT\r\n",
+               **posix_only())
+    for option in ["--help", "--version"]:
+        yield refused(f"{option} is a file name on Windows", [option],
+                      "Es muss In- und Outdatei angegeben werden!\r\n", with_help=True, **windows_only())
+        yield refused(f"{option} beside another argument is a file name", [option, "b.brl"],
+                      f'Die Indatei "{option}" existiert nicht!\r\n')
+    yield Case("a file named --help reached as ./--help", ["./--help", "test2.brl"],
+               lambda p: banner(p) + settings("./--help", "test2.brl") + run_ok("./--help", "test2.brl"),
+               files={"--help": WORKED}, files_after={"test2.brl": WORKED_OUT}, **posix_only())
     yield refused("unknown before help", ["/x", "/?"], 'Der Parameter "/X" existiert nicht!\r\n', with_help=True)
     yield refused("help before unknown", ["/?", "/x"], "", with_help=True, beep=False)
     yield refused("one file with /L", ["/L:5", "a.brl"], "Es muss In- und Outdatei angegeben werden!\r\n",
