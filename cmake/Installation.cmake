@@ -23,6 +23,9 @@ endif()
 
 install(TARGETS brldoppel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Programm)
 install(FILES README.md examples/beispiel.brl DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Programm)
+# bash finds a command's completion by its name, in the folder that bash-completion reads.
+install(FILES completion/brldoppel.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME brldoppel COMPONENT Programm)
 
 # The man pages take their version and date from the build.
 set(MAN_ORDNER ${CMAKE_CURRENT_BINARY_DIR}/man)

@@ -3,6 +3,7 @@
 // The console: standard output, the console modes of the standard handles, the beep.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plattform {
@@ -18,6 +19,11 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
 /// Writes the text to standard output in the console's encoding, unbuffered.
 /// Gives 0, or the system's error code when the text could not be written completely.
 int SchreibeStandardausgabe(std::u16string_view Text);
+
+/// Name as the console may show it. On POSIX every control character (C0, DEL, C1, and a
+/// stray byte 0x80..0x9F of a name that is not UTF-8) becomes "?", so that a name cannot
+/// drive the terminal; on Windows, whose names hold no C0 character, the name is unchanged.
+std::u16string Anzeigename(std::u16string_view Name);
 
 /// Sounds the default beep that precedes every error output; failures are ignored.
 void MessageBeep();

@@ -29,6 +29,17 @@ int SchreibeStandardausgabe(std::u16string_view Text) {
   return 0;
 }
 
+std::u16string Anzeigename(std::u16string_view Name) {
+  std::u16string angezeigt(Name);
+  for (char16_t& c : angezeigt) {
+    // A byte of a name that is not UTF-8 stands as U+DC00 plus the byte and goes out as that
+    // byte: a terminal that takes each byte as a character reads 0x9B as ESC [.
+    const bool gestreutesC1 = c >= 0xDC80 && c <= 0xDC9F;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || gestreutesC1) c = u'?';
+  }
+  return angezeigt;
+}
+
 void MessageBeep() {
   // The bell goes to the terminal itself, so that redirected output stays free of it.
   const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);

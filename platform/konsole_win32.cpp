@@ -49,6 +49,8 @@ int SchreibeStandardausgabe(std::u16string_view Text) {
   return 0;
 }
 
+std::u16string Anzeigename(std::u16string_view Name) { return std::u16string(Name); }
+
 void MessageBeep() { ::MessageBeep(MB_OK); }
 
 }  // namespace plattform

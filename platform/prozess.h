@@ -19,6 +19,10 @@ std::optional<std::u16string> Kommandozeile();
 /// The arguments after the program's name, where the system hands them over already split.
 std::vector<std::u16string> Argumente();
 
+/// Whether the system's programs answer "--help" and "--version" (POSIX). Windows programs
+/// take parameters that begin with "/", so there such an argument stays a file name.
+bool LangeOptionenUeblich();
+
 /// The running program's file name: the last component of its full path, extension included.
 std::u16string Programmdateiname();
 

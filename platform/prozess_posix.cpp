@@ -45,6 +45,8 @@ std::optional<std::u16string> Kommandozeile() { return std::nullopt; }
 
 std::vector<std::u16string> Argumente() { return argumente; }
 
+bool LangeOptionenUeblich() { return true; }
+
 std::u16string Programmdateiname() {
   std::string puffer(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", puffer.data(), puffer.size());

@@ -28,6 +28,8 @@ std::optional<std::u16string> Kommandozeile() {
 
 std::vector<std::u16string> Argumente() { return {}; }
 
+bool LangeOptionenUeblich() { return false; }
+
 std::u16string Programmdateiname() {
   std::wstring pfad(MAX_PATH, L'\0');
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include "lib/LxConst/LxConst.h"
 #include "lib/LxKonsole/LxKonsole.h"
+#include "lib/LxParameter/LxParameter.h"
 #include "platform/fehler.h"
 #include "platform/prozess.h"
 #include "platform/konsole.h"
@@ -32,8 +33,8 @@ void Initialisiere() {
 }
 
 void ZeigeEinstellungen() {
-  SchreibeZeile(Format(u"Indatei: \"%s\"", {Indatei}));
-  SchreibeZeile(Format(u"Outdatei: \"%s\"", {Outdatei}));
+  SchreibeZeile(Format(u"Indatei: \"%s\"", {plattform::Anzeigename(Indatei)}));
+  SchreibeZeile(Format(u"Outdatei: \"%s\"", {plattform::Anzeigename(Outdatei)}));
   SchreibeZeile(Format(u"Leerzeilen einfügen: %d", {LxKonsole::Dezimal(Leerzeilen)}));
   SchreibeZeile();
 }
@@ -59,7 +60,8 @@ void Verarbeite() {
   }
   Piepe();
   SchreibeZeile(u"Fehler!");
-  SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!", {Indatei}));
+  SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!",
+                       {plattform::Anzeigename(Indatei)}));
 }
 
 void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }
@@ -94,8 +96,18 @@ int ProgrammHauptteil() {
   try {
     AlterFehlermodus = plattform::SetErrorMode(plattform::SEM_FAILCRITICALERRORS);
     plattform::BeiProzessende(SetzeFehlermodusZurueck);
+    // "--version" is read by scripts and help2man: its first line is the banner's first.
+    const TLangeOption lang = LangeOption(LxParameter::ProzessArgumente());
+    if (lang == TLangeOption::Version) {
+      ZeigeVersion();
+      return Exitstatus;
+    }
     Initialisiere();
-    if (PruefeParameter()) Verarbeite();
+    if (lang == TLangeOption::Hilfe) {
+      ZeigeHilfe(false);
+    } else if (PruefeParameter()) {
+      Verarbeite();
+    }
   } catch (const plattform::Exception& e) {
     return BerichteUndEnde(e);
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include "platform/pfade.h"
 #include "platform/konsole.h"
 #include "platform/prozess.h"
+#include "program/Kopfdaten.h"
 #include "program/Laufzustand.h"
 
 namespace brldoppel {
@@ -81,7 +82,7 @@ std::int32_t LeerzeilenAusParameter(std::u16string_view Parameter) {
 
 void ZeigeHilfe(bool MitPiepton) {
   if (MitPiepton) Piepe(plattform::TAusgang::Befehlszeile);
-  const std::u16string programm = plattform::Programmdateiname();
+  const std::u16string programm = plattform::Anzeigename(plattform::Programmdateiname());
   SchreibeZeile(u"Dieses Programm verdoppelt Brailleseiten.");
   SchreibeZeile();
   SchreibeZeile(Format(u"Syntax: %s <Indatei> <Outdatei> [%s:n] [%s|%s]",
@@ -97,6 +98,18 @@ void ZeigeHilfe(bool MitPiepton) {
   SchreibeZeile(Format(u"Beispiel2: %s %s %s %s",
                        {programm, u"c:\\Ordner\\test.brl", u"a:\\test2.brl", u"/L:5"}));
   SchreibeZeile();
+}
+
+TLangeOption LangeOption(const std::vector<std::u16string>& Argumente) {
+  if (!plattform::LangeOptionenUeblich() || Argumente.size() != 1) return TLangeOption::Keine;
+  if (Argumente.front() == u"--help") return TLangeOption::Hilfe;
+  if (Argumente.front() == u"--version") return TLangeOption::Version;
+  return TLangeOption::Keine;
+}
+
+void ZeigeVersion() {
+  SchreibeZeile(LxKonsole::Kopfzeile(kVersion));
+  SchreibeZeile(Format(u"Lizenz: %s", {kLizenz}));
 }
 
 bool PruefeParameter() {
@@ -115,7 +128,7 @@ bool PruefeParameter() {
       continue;
     }
     ZeigeHilfe(true);
-    SchreibeZeile(Format(u"Der Parameter \"%s\" existiert nicht!", {p}));
+    SchreibeZeile(Format(u"Der Parameter \"%s\" existiert nicht!", {plattform::Anzeigename(p)}));
     return false;
   }
 
@@ -128,7 +141,7 @@ bool PruefeParameter() {
   Outdatei = parameter.Dateien(2);
 
   if (!plattform::DateiExistiert(Indatei)) {
-    Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {Indatei}));
+    Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {plattform::Anzeigename(Indatei)}));
     return false;
   }
   const std::u16string vollOut = plattform::VollerPfad(Outdatei);
@@ -139,7 +152,7 @@ bool PruefeParameter() {
     return false;
   }
   if (LxFiles::DateiGroesse(Indatei) == 0) {
-    Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {Indatei}));
+    Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {plattform::Anzeigename(Indatei)}));
     return false;
   }
   return true;

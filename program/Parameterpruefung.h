@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace brldoppel {
 
@@ -14,6 +16,14 @@ bool PruefeParameter();
 
 /// Prints the help screen, after the default beep when MitPiepton.
 void ZeigeHilfe(bool MitPiepton);
+
+/// What a command line of one long option asks for.
+enum class TLangeOption { Keine, Hilfe, Version };
+/// Hilfe for "--help" and Version for "--version" when it is the only argument, on a system
+/// whose programs answer these (POSIX); otherwise Keine, and the command line is read as ever.
+TLangeOption LangeOption(const std::vector<std::u16string>& Argumente);
+/// Prints banner line 1 and the license, as "--version" asks.
+void ZeigeVersion();
 
 /// The blank-line count of a parameter that begins with "/L".
 std::int32_t LeerzeilenAusParameter(std::u16string_view Parameter);

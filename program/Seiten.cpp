@@ -41,7 +41,7 @@ bool SchliesseZeileAb(bool gelungen, std::u16string_view Meldung) {
 }  // namespace
 
 bool LadeIndatei() {
-  Schreibe(Format(u"Lade Indatei \"%s\"...", {Indatei}));
+  Schreibe(Format(u"Lade Indatei \"%s\"...", {plattform::Anzeigename(Indatei)}));
   bool geladen;
   try {
     InListe->Oeffne(Indatei);
@@ -52,7 +52,8 @@ bool LadeIndatei() {
   } catch (const std::bad_alloc&) {
     geladen = false;
   }
-  return SchliesseZeileAb(geladen, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!", {Indatei}));
+  return SchliesseZeileAb(geladen, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!",
+                                          {plattform::Anzeigename(Indatei)}));
 }
 
 bool ErmittleFormat() {
@@ -76,7 +77,7 @@ void VerdoppleSeiten() {
 }
 
 bool SpeichereOutdatei() {
-  Schreibe(Format(u"Speichere Outdatei \"%s\"...", {Outdatei}));
+  Schreibe(Format(u"Speichere Outdatei \"%s\"...", {plattform::Anzeigename(Outdatei)}));
   bool gespeichert;
   try {
     // Without a page there is nothing to write; the cut alone would not notice when a
@@ -99,7 +100,8 @@ bool SpeichereOutdatei() {
     gespeichert = false;
   }
   return SchliesseZeileAb(gespeichert,
-                          Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!", {Outdatei}));
+                          Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!",
+                                 {plattform::Anzeigename(Outdatei)}));
 }
 
 }  // namespace brldoppel

@@ -63,10 +63,13 @@ deb_pruefen() {
   fi
   # Each output is taken whole before it is matched: a grep -q that stops at its match would
   # close the pipe on a program still writing, and the program rightly fails on that.
-  local hilfe
+  local hilfe langehilfe version
   dpkg -i "$deb" &&
     hilfe=$(/usr/bin/brldoppel /?) &&
     grep -q "Dieses Programm verdoppelt Brailleseiten." <<<"$hilfe" &&
+    langehilfe=$(/usr/bin/brldoppel --help) && [[ $langehilfe == "$hilfe" ]] &&
+    version=$(/usr/bin/brldoppel --version) && grep -q "^Lizenz: MIT" <<<"$version" &&
+    python3 tests/vervollstaendigung.py /usr/share/bash-completion/completions/brldoppel &&
     [[ $(man -w brldoppel) == /usr/share/man/man1/brldoppel.1.gz ]] &&
     [[ $(man -L de -w brldoppel) == /usr/share/man/de/man1/brldoppel.1.gz ]]
   local status=$?
@@ -102,7 +105,7 @@ fi
 # Every source, header, script and CMake file names its license.
 lizenz_pruefen() {
   local ohne
-  ohne=$(git ls-files '*.cpp' '*.h' '*.in' '*.py' '*.sh' '*.cmake' '*CMakeLists.txt' '*.rc' .ci/run |
+  ohne=$(git ls-files '*.cpp' '*.h' '*.in' '*.py' '*.sh' '*.bash' '*.cmake' '*CMakeLists.txt' '*.rc' .ci/run |
     xargs grep -L SPDX-License-Identifier)
   [[ -z $ohne ]] || { echo "ohne SPDX-License-Identifier: $ohne"; return 1; }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Parameterpruefung, LeerzeilenFromTheLParameter) {
@@ -30,6 +33,33 @@ TEST(Parameterpruefung, IntegerRules) {
   EXPECT_EQ(brldoppel::AlsGanzzahl(u"2147483648"), std::nullopt);
   for (const char16_t* ungueltig : {u"", u" ", u"+", u"$", u"0x", u"1 ", u"1.0", u"--1", u"x-1"}) {
     EXPECT_EQ(brldoppel::AlsGanzzahl(ungueltig), std::nullopt);
+  }
+}
+
+TEST(Parameterpruefung, LongOptionsOnlyAlone) {
+  using brldoppel::TLangeOption;
+  const struct {
+    std::vector<std::u16string> argumente;
+    TLangeOption posix;
+  } faelle[] = {
+      {{u"--help"}, TLangeOption::Hilfe},
+      {{u"--version"}, TLangeOption::Version},
+      {{u"--help", u"b.brl"}, TLangeOption::Keine},
+      {{u"a.brl", u"--version"}, TLangeOption::Keine},
+      {{u"./--help"}, TLangeOption::Keine},
+      {{u"--HELP"}, TLangeOption::Keine},
+      {{u"--help "}, TLangeOption::Keine},
+      {{u"-h"}, TLangeOption::Keine},
+      {{u"/?"}, TLangeOption::Keine},
+      {{}, TLangeOption::Keine},
+  };
+  for (const auto& f : faelle) {
+#if defined(_WIN32)
+    // Windows programs take no such options: the arguments stay file names.
+    EXPECT_EQ(brldoppel::LangeOption(f.argumente), TLangeOption::Keine);
+#else
+    EXPECT_EQ(brldoppel::LangeOption(f.argumente), f.posix) << f.argumente.size();
+#endif
   }
 }
 

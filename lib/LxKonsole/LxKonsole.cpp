@@ -23,8 +23,13 @@ void SchreibeZeile(std::u16string_view Text) {
   Schreibe(zeile);
 }
 
+std::u16string Kopfzeile(std::u16string_view Version) {
+  const std::u16string programm = plattform::Anzeigename(plattform::Programmdateiname());
+  return Format(u"%s %s (%s)", {programm, Version, u"D10.3"});
+}
+
 void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version, const THersteller& Hersteller) {
-  SchreibeZeile(Format(u"%s %s (%s)", {plattform::Programmdateiname(), Version, u"D10.3"}));
+  SchreibeZeile(Kopfzeile(Version));
   SchreibeZeile(std::u16string(Hersteller.Name) + std::u16string(Jahre));
   SchreibeZeile(Format(u"    E-Mail: %s, Internet: %s", {Hersteller.EMail, Hersteller.Internet}));
 }

@@ -19,6 +19,8 @@ struct THersteller {
   std::u16string_view EMail;
   std::u16string_view Internet;
 };
+/// Banner line 1, without its line end: the program's file name, Version and the build tag.
+std::u16string Kopfzeile(std::u16string_view Version);
 /// Writes the three banner lines: program and version, maker and years, addresses.
 void ZeigeKopf(std::u16string_view Jahre, std::u16string_view Version, const THersteller& Hersteller);
 

@@ -157,6 +157,17 @@ def command_line_cases():
         yield refused(f"help {h}", [h], "", with_help=True, beep=False)
     yield refused("help with two valid files", ["test.brl", "out.brl", "/?"], "", with_help=True,
                   beep=False, files={"test.brl": WORKED})
+    yield refused("--help alone", ["--help"], "", with_help=True, beep=False, **posix_only())
+    yield Case("--version alone", ["--version"], lambda p: f"{p} V1.02 (D10.3)\r\nLizenz: MIT\r\n",
+               **posix_only())
+    for option in ["--help", "--version"]:
+        yield refused(f"{option} is a file name on Windows", [option],
+                      "Es muss In- und Outdatei angegeben werden!\r\n", with_help=True, **windows_only())
+        yield refused(f"{option} beside another argument is a file name", [option, "b.brl"],
+                      f'Die Indatei "{option}" existiert nicht!\r\n')
+    yield Case("a file named --help reached as ./--help", ["./--help", "test2.brl"],
+               lambda p: banner(p) + settings("./--help", "test2.brl") + run_ok("./--help", "test2.brl"),
+               files={"--help": WORKED}, files_after={"test2.brl": WORKED_OUT}, **posix_only())
     yield refused("unknown before help", ["/x", "/?"], 'Der Parameter "/X" existiert nicht!\r\n', with_help=True)
     yield refused("help before unknown", ["/?", "/x"], "", with_help=True, beep=False)
     yield refused("one file with /L", ["/L:5", "a.brl"], "Es muss In- und Outdatei angegeben werden!\r\n",
@@ -215,6 +226,41 @@ def command_line_cases():
                      extra_args=[param], n=n)
     yield normal("last /L wins, an invalid one resets", b"A", b"A\r\n\r\n\r\nA\x0c",
                  extra_args=["/L:3", "/Lx"], n=2)
+
+
+def shown_name_cases():
+    """A control character in a name reaches the terminal as "?", in every message that shows
+    the name; the file itself is opened and written by its real name."""
+    esc = "\x1b"
+    # ESC and an umlaut; DEL, the C1 character CSI and a stray byte 0x9B of a name that is not UTF-8.
+    inp, out = f"ein{esc}[2Jä.brl", "aus\x7f\x9b\udc9b.brl"
+    yield Case("control characters in names are shown as ?", [inp, out],
+               lambda p: banner(p) + settings("ein?[2Jä.brl", "aus???.brl")
+               + run_ok("ein?[2Jä.brl", "aus???.brl"),
+               files={inp: WORKED}, files_after={out: WORKED_OUT}, **posix_only())
+    yield refused("a missing input with a title sequence in its name",
+                  [f"fehlt{esc}]0;Titel{BEL}.brl", "b.brl"],
+                  'Die Indatei "fehlt?]0;Titel?.brl" existiert nicht!\r\n', **posix_only())
+    yield refused("an empty input with a CR in its name", ["leer\r.brl", "b.brl"],
+                  'Die Indatei "leer?.brl" ist leer!\r\n', files={"leer\r.brl": b""}, **posix_only())
+    yield refused("an unknown parameter with an escape sequence", ["a", "b", f"/x{esc}[2J"],
+                  'Der Parameter "/X?[2J" existiert nicht!\r\n', with_help=True, **posix_only())
+    yield Case("an input that cannot be loaded, with an escape sequence in its name",
+               [f"ver{esc}[8mborgen.brl", "test2.brl"],
+               lambda p: banner(p) + settings("ver?[8mborgen.brl", "test2.brl")
+               + f'Lade Indatei "ver?[8mborgen.brl"...{BEL}Fehler!\r\n'
+               'Die Indatei "ver?[8mborgen.brl" konnte nicht geladen werden!\r\n',
+               files={f"ver{esc}[8mborgen.brl": b"\xef\xbb\xbfA\xff"}, **posix_only())
+    yield Case("an input without a format, with CSI in its name", ["\x9b2J.brl", "test2.brl"],
+               lambda p: banner(p) + settings("?2J.brl", "test2.brl") + load_ok("?2J.brl")
+               + f"Ermittle Format...{BEL}Fehler!\r\n"
+               'Es konnte kein Format aus der Indatei "?2J.brl" ermittelt werden!\r\n',
+               files={"\x9b2J.brl": b"\xef\xbb\xbf"}, **posix_only())
+    yield Case("an output that cannot be saved, with ESC in its folder's name",
+               ["test.brl", f"fehlt{esc}/x.brl"],
+               lambda p: banner(p) + settings("test.brl", "fehlt?/x.brl")
+               + save_failed("test.brl", "fehlt?/x.brl"),
+               files={"test.brl": WORKED}, **posix_only())
 
 
 def pipeline_cases():
@@ -596,6 +642,7 @@ def write(folder, name, data):
 
 def all_cases(config):
     yield from command_line_cases()
+    yield from shown_name_cases()
     yield from pipeline_cases()
     yield from output_target_cases()
     yield from shared_folder_cases()
