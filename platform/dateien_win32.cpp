@@ -175,9 +175,9 @@ HANDLE OeffneDirekt(const std::wstring& name) {
   return INVALID_HANDLE_VALUE;
 }
 
-// A new temporary file beside the target; INVALID_HANDLE_VALUE where none can be made.
-HANDLE OeffneTemporaer(const std::wstring& ziel) {
-  if (!TTemporaerName::Lege(Ordner(ziel))) return INVALID_HANDLE_VALUE;
+// A new temporary file in the folder; INVALID_HANDLE_VALUE where none can be made.
+HANDLE OeffneTemporaer(const std::wstring& ordner) {
+  if (!TTemporaerName::Lege(ordner)) return INVALID_HANDLE_VALUE;
   // Deleting stays allowed, so that Ctrl+C can remove the file while it is open.
   const HANDLE h = ::CreateFileW(TTemporaerName::Name(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -189,20 +189,112 @@ HANDLE OeffneTemporaer(const std::wstring& ziel) {
   return h;
 }
 
-// The target itself, written in place: a read-only, hidden or system file is replaced like
-// any other.
-HANDLE OeffneAnOrt(const std::wstring& ziel) {
+// The user's temporary folder, for an output that is written in place.
+std::wstring TemporaererOrdner() {
+  wchar_t ordner[MAX_PATH + 2];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 2, ordner);
+  if (n == 0 || n > MAX_PATH + 1) throw Fehler(n == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+  return std::wstring(ordner, n);
+}
+
+// Ctrl+C and the console's close are held while the target is being overwritten; one that
+// came meanwhile ends the process once the target is complete.
+class THalteAbbruch {
+ public:
+  THalteAbbruch() { ::SetConsoleCtrlHandler(Halte, TRUE); }
+  ~THalteAbbruch() { ::SetConsoleCtrlHandler(Halte, FALSE); }
+  THalteAbbruch(const THalteAbbruch&) = delete;
+  THalteAbbruch& operator=(const THalteAbbruch&) = delete;
+  static bool Gekommen() { return gekommen_ != 0; }
+
+ private:
+  static BOOL WINAPI Halte(DWORD) {
+    ::InterlockedExchange(&gekommen_, 1);
+    return TRUE;
+  }
+  static inline volatile LONG gekommen_ = 0;
+};
+
+LONGLONG Groesse(HANDLE h) {
+  LARGE_INTEGER groesse;
+  if (!::GetFileSizeEx(h, &groesse)) throw Fehler(::GetLastError());
+  return groesse.QuadPart;
+}
+
+void SetzeEnde(HANDLE h, LONGLONG position) {
+  LARGE_INTEGER stelle;
+  stelle.QuadPart = position;
+  if (!::SetFilePointerEx(h, stelle, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) throw Fehler(::GetLastError());
+}
+
+// Writing in place, where the target's folder takes no new file: the whole output stands
+// complete and cut in the temporary file. The target, opened without sharing against a second
+// run, first gets the space of its new size, so that a full disk stops the save before its
+// first byte changes; then, with Ctrl+C held, the bytes are copied over the old ones and the
+// file is cut.
+void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
+  const HANDLE quelle = ::CreateFileW(von, GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (quelle == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+  struct TSchliesse {
+    HANDLE h;
+    ~TSchliesse() { ::CloseHandle(h); }
+  } q{quelle};
+  const DWORD alteAttribute = ::GetFileAttributesW(ziel.c_str());
   ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
-  const HANDLE h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const HANDLE h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
-  return h;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD fehler = ::GetLastError();
+    if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
+    throw Fehler(fehler);
+  }
+  TSchliesse z{h};
+  const LONGLONG neu = Groesse(quelle);
+  const LONGLONG alt = Groesse(h);
+  if (neu > alt) {
+    // The space of the new size is reserved without moving the file's end, so that a full
+    // disk stops the save here, with the target as it was; where the system cannot reserve,
+    // the copy goes on without.
+    FILE_ALLOCATION_INFO platz{};
+    platz.AllocationSize.QuadPart = neu;
+    if (!::SetFileInformationByHandle(h, FileAllocationInfo, &platz, sizeof platz)) {
+      const DWORD fehler = ::GetLastError();
+      if (fehler == ERROR_DISK_FULL || fehler == ERROR_HANDLE_DISK_FULL) {
+        if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
+        throw Fehler(fehler);
+      }
+    }
+  }
+  {
+    THalteAbbruch halten;
+    LARGE_INTEGER anfang{};
+    if (!::SetFilePointerEx(h, anfang, nullptr, FILE_BEGIN)) throw Fehler(::GetLastError());
+    std::string puffer(std::size_t{1} << 20, '\0');
+    for (;;) {
+      DWORD gelesen = 0;
+      if (!::ReadFile(quelle, puffer.data(), static_cast<DWORD>(puffer.size()), &gelesen, nullptr)) {
+        throw Fehler(::GetLastError());
+      }
+      if (gelesen == 0) break;
+      SchreibeAlles(h, puffer.data(), gelesen);
+    }
+    SetzeEnde(h, neu);
+    if (!::FlushFileBuffers(h)) throw Fehler(::GetLastError());
+    if (THalteAbbruch::Gekommen()) {
+      ::CloseHandle(h);
+      z.h = INVALID_HANDLE_VALUE;
+      TTemporaerName::Entferne();
+      ::ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+  }
 }
 
 }  // namespace
 
 // The save's steps: the target itself when it is a device or a pipe, else a temporary file
-// beside the target the links lead to, else the target in place.
+// beside the target the links lead to, else one in the user's temporary folder that is copied
+// into the target in place.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   const std::wstring name = win32::Dateiname(Name);
   if (name.empty()) throw Fehler(ERROR_INVALID_NAME);
@@ -215,20 +307,23 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   }
   const std::wstring ziel = LetztesLinkziel(name);
   ziel_ = win32::Utf16(ziel);
-  if ((h = OeffneTemporaer(ziel)) != INVALID_HANDLE_VALUE) {
+  if ((h = OeffneTemporaer(Ordner(ziel))) != INVALID_HANDLE_VALUE) {
     art_ = TArt::Temporaer;
-    arbeitsname_ = win32::Utf16(TTemporaerName::Name());
   } else {
-    h = OeffneAnOrt(ziel);
+    // The target's folder takes no new file: the output goes to the user's temporary folder
+    // first, and into the target only once it is complete. That needs a target to write into.
+    if (::GetFileAttributesW(ziel.c_str()) == INVALID_FILE_ATTRIBUTES) throw Fehler(::GetLastError());
+    h = OeffneTemporaer(TemporaererOrdner());
+    if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
     art_ = TArt::AnOrt;
-    arbeitsname_ = ziel_;
   }
+  arbeitsname_ = win32::Utf16(TTemporaerName::Name());
   fd_ = reinterpret_cast<std::intptr_t>(h);
 }
 
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
-  if (art_ == TArt::Temporaer && !uebernommen_) TTemporaerName::Entferne();
+  if ((art_ == TArt::Temporaer || art_ == TArt::AnOrt) && !uebernommen_) TTemporaerName::Entferne();
 }
 
 void TAusgabedatei::Schreibe(std::string_view Bytes) {
@@ -268,8 +363,14 @@ void TAusgabedatei::Uebernimm() {
     fd_ = -1;
     if (!::CloseHandle(h)) throw Fehler(::GetLastError());
   }
-  if (art_ != TArt::Temporaer) {
+  if (art_ == TArt::Direkt) {
     uebernommen_ = true;
+    return;
+  }
+  if (art_ == TArt::AnOrt) {
+    KopiereAnOrt(TTemporaerName::Name(), win32::Breit(ziel_));
+    uebernommen_ = true;
+    TTemporaerName::Entferne();
     return;
   }
   // Only the complete, cut file is made durable before it takes the target's place.
