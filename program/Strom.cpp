@@ -93,9 +93,13 @@ TFormat TStrom::Durchgang1() {
   while (position < fenster.Laenge()) {
     auto v = fenster.Ab(position);
     std::size_t ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
-    while (ende == 0) {
-      v = fenster.Mehr(position);
+    if (ende == 0) {
+      v = fenster.Block(position);
       ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
+      if (ende == 0) {
+        position = LangeZeile(fenster, position);
+        continue;
+      }
     }
     Bereich(v.substr(0, ende), position);
     position += ende;
@@ -116,6 +120,89 @@ TFormat TStrom::Durchgang1() {
 }
 
 // A stretch of whole lines, or the text's end: its encoding checked, its lines counted.
+// A line longer than a block is taken in stretches that end at the edge of a character, each
+// checked and measured as a stretch of whole lines is, so that the window never holds more
+// than a block; then its line end. Gives the position after it.
+template <class Ch>
+std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position) {
+  using Sicht = std::basic_string_view<Ch>;
+  std::int64_t vor = 0, nach = 0;  // its width before its first form feed, and after it
+  bool hatFF = false;
+  for (;;) {
+    Sicht v = fenster.Block(position);
+    const bool amEnde = fenster.BisZumEnde();
+    // A CR at the view's end may be the first half of a CR LF: it is looked at with the next.
+    const Sicht suche = !amEnde && v.back() == Ch('\r') ? v.substr(0, v.size() - 1) : v;
+    std::size_t n = std::min(suche.find(Ch('\r')), suche.find(Ch('\n')));
+    const bool zeilenende = n != Sicht::npos;
+    if (!zeilenende) n = amEnde ? v.size() : TeilVor(suche);
+    const Sicht stueck = v.substr(0, n);
+    PruefeKodierung(stueck);
+    const auto breite = [this](Sicht t) -> std::int64_t {
+      if constexpr (sizeof(Ch) == 1) {
+        if (merkmale_.art == TArt::Utf8) return static_cast<std::int64_t>(texte::Utf16Laenge(t));
+      }
+      return static_cast<std::int64_t>(t.size());
+    };
+    const std::size_t ff = hatFF ? Sicht::npos : stueck.find(Ch('\f'));
+    if (ff != Sicht::npos) {
+      vor += breite(stueck.substr(0, ff));
+      nach += breite(stueck.substr(ff + 1));
+      hatFF = true;
+    } else {
+      (hatFF ? nach : vor) += breite(stueck);
+    }
+    if (const std::size_t letztes = stueck.rfind(Ch('\f')); letztes != Sicht::npos) {
+      letztesFF_ = static_cast<std::int64_t>(position + letztes);
+    }
+    position += n;
+    if (!zeilenende && !amEnde) continue;
+    // The line ends here: with CR LF, a lone CR or LF, or the text.
+    zaehler_.Zeile(vor, hatFF, hatFF ? nach : 0);
+    if (!zeilenende) return position;
+    const bool crLf = v[n] == Ch('\r') && n + 1 < v.size() && v[n + 1] == Ch('\n');
+    befund_.NurCrLf = befund_.NurCrLf && crLf;
+    return position + (crLf ? 2 : 1);
+  }
+}
+
+// Where a stretch of a line that goes on after v may end: before a character that v holds
+// only in part, so that it can be checked and measured on its own. A character that cannot
+// end within a block is invalid and left whole to the check.
+template <class Ch>
+std::size_t TStrom::TeilVor(std::basic_string_view<Ch> v) const {
+  std::size_t n = v.size();
+  if constexpr (sizeof(Ch) == 2) {
+    if (n > 1 && v[n - 1] >= 0xD800 && v[n - 1] <= 0xDBFF) --n;
+  } else {
+    if (merkmale_.art != TArt::Utf8) return n;
+    std::size_t k = n - 1;
+    while (k > 0 && n - k < 4 && (static_cast<unsigned char>(v[k]) & 0xC0) == 0x80) --k;
+    const auto b = static_cast<unsigned char>(v[k]);
+    const std::size_t laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (n - k < laenge && k > 0) n = k;
+  }
+  return n;
+}
+
+// The encoding of a stretch that ends at a character's edge: valid, and whether the output
+// still fits the ANSI code page.
+template <class Ch>
+bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text) {
+  if constexpr (sizeof(Ch) == 1) {
+    if (merkmale_.art != TArt::Utf8) return false;
+    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar);
+    if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    merkmale_.nurAscii = merkmale_.nurAscii && pruefung.nurAscii;
+    merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && pruefung.ansiDarstellbar;
+    return !pruefung.nurAscii;
+  } else {
+    if (!texte::PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
+    return false;
+  }
+}
+
 template <class Ch>
 void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
 #if BRLDOPPEL_AVX2
@@ -143,19 +230,8 @@ BRLDOPPEL_FUER_AVX2 __attribute__((flatten)) void TStrom::BereichMitAvx2(std::ba
 
 template <class Masken, class Ch>
 void TStrom::Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang) {
-  bool utf8Breiten = false;
-  if constexpr (sizeof(Ch) == 1) {
-    if (merkmale_.art == TArt::Utf8) {
-      const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar);
-      if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-      merkmale_.nurAscii = merkmale_.nurAscii && pruefung.nurAscii;
-      merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && pruefung.ansiDarstellbar;
-      utf8Breiten = !pruefung.nurAscii;
-    }
-  } else {
-    if (!texte::PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-    merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
-  }
+  // UTF-8 beyond ASCII is measured in units, not bytes.
+  const bool utf8Breiten = PruefeKodierung(text);
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = zaehler_;
   // Only the first form feed of a line divides pages.

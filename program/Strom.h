@@ -90,8 +90,14 @@ class TSeitenleser {
   };
   bool HoleSeite(TSeite& Seite) {
     if (fertig_) return false;
-    const Sicht v = Bis(position_, fenster_.Block(position_));
-    const texte::TSeitenende ende = texte::SucheSeitenende(v);
+    // What is loaded from the page on holds most pages; where it ends before the page does, a
+    // block is loaded from the page's start.
+    Sicht v = Bis(position_, fenster_.Ab(position_));
+    texte::TSeitenende ende = texte::SucheSeitenende(v);
+    if (ende.ff == Sicht::npos && position_ + v.size() < ende_) {
+      v = Bis(position_, fenster_.Block(position_));
+      ende = texte::SucheSeitenende(v);
+    }
     Seite.Anfang = position_;
     if (ende.ff == Sicht::npos && position_ + v.size() < ende_) {
       Seite.Ganz = false;
@@ -224,6 +230,12 @@ class TStrom {
  private:
   template <class Ch>
   TFormat Durchgang1();
+  template <class Ch>
+  std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
+  template <class Ch>
+  std::size_t TeilVor(std::basic_string_view<Ch> v) const;
+  template <class Ch>
+  bool PruefeKodierung(std::basic_string_view<Ch> text);
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
   template <class Ch>
