@@ -149,8 +149,10 @@ class TStueckweiseKopie {
   bool offen_ = false;  // the last piece ended inside a line
 };
 
-// Hands the output to the file as pieces: stretches of the loaded text itself where its bytes
-// are written unchanged, encoded text from a buffer of its own, and line ends from a constant.
+// Hands the output to the file as pieces, gathered into one write: long stretches of the loaded
+// text itself where its bytes go out unchanged, and everything short (line ends, form feeds,
+// short lines and pages) and all encoded text copied into a buffer of its own, so that a book
+// of many small pages costs a copy of a few bytes a page, not a piece of the write each.
 template <class Ziel>
 class TDateiSenke {
  public:
@@ -160,54 +162,63 @@ class TDateiSenke {
   TDateiSenke(Ziel& datei, Kodierung kodierung)
       : datei_(datei), kodierung_(kodierung) {
     stuecke_.reserve(kStuecke);
-    if (kodierung_ == Kodierung::Utf8) Stueck("\xEF\xBB\xBF");
+    puffer_.reserve(kPuffer);  // never more: the pieces point into it
+    if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF");
   }
   void Text(std::string_view bytes) {
     if (kodierung_ == Kodierung::Utf8NachAnsi) {
       Text(texte::VonUtf8Geprueft(bytes));
-    } else if (!bytes.empty()) {
-      Stueck(bytes);
+    } else if (bytes.size() < kKurz) {
+      Kopiere(bytes);
+    } else {
+      Verweise(bytes);
     }
   }
   void Text(std::u16string_view text) {
     if (text.empty()) return;
     const std::size_t hoechstens = 3 * text.size();
-    if (hoechstens > kKodiert) {
+    if (hoechstens > kPuffer) {
       Leere();
       std::string einzeln;
       Kodiere(text, einzeln);
       datei_.Schreibe(einzeln);
       return;
     }
-    if (kodiert_.size() + hoechstens > kKodiert) Leere();
-    // Reserved once, when text is first encoded: the pieces point into it.
-    if (kodiert_.capacity() < kKodiert) kodiert_.reserve(kKodiert);
-    const std::size_t anfang = kodiert_.size();
-    Kodiere(text, kodiert_);
-    Stueck(std::string_view(kodiert_).substr(anfang));
+    if (puffer_.size() + hoechstens > kPuffer) Leere();
+    const std::size_t anfang = puffer_.size();
+    Kodiere(text, puffer_);
+    Verweise(std::string_view(puffer_).substr(anfang));
   }
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
       const std::uint64_t jetzt = std::min<std::uint64_t>(n, kZeilenenden.size() / 2);
-      Stueck(kZeilenenden.substr(0, 2 * jetzt));
+      Kopiere(kZeilenenden.substr(0, 2 * jetzt));
       n -= jetzt;
     }
   }
-  void Seitenende() { Stueck("\f"); }
+  void Seitenende() { Kopiere("\f"); }
   void Leere() {
-    datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
+    if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
     stuecke_.clear();
-    kodiert_.clear();
+    puffer_.clear();
   }
 
  private:
-  static constexpr std::size_t kKodiert = std::size_t{1} << 20;
+  static constexpr std::size_t kPuffer = std::size_t{1} << 20;
   static constexpr std::size_t kStuecke = 1024;
+  // Shorter stretches of the text are copied: a piece of the write of their own costs more.
+  static constexpr std::size_t kKurz = 512;
   static constexpr std::string_view kZeilenenden =
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
 
-  void Stueck(std::string_view stueck) {
+  void Kopiere(std::string_view bytes) {
+    if (puffer_.size() + bytes.size() > kPuffer) Leere();
+    const std::size_t anfang = puffer_.size();
+    puffer_.append(bytes);
+    Verweise(std::string_view(puffer_).substr(anfang));
+  }
+  void Verweise(std::string_view stueck) {
     // Pieces that follow each other in memory go out as one.
     if (!stuecke_.empty() && stuecke_.back().data() + stuecke_.back().size() == stueck.data()) {
       stuecke_.back() = std::string_view(stuecke_.back().data(), stuecke_.back().size() + stueck.size());
@@ -226,9 +237,8 @@ class TDateiSenke {
 
   Ziel& datei_;
   Kodierung kodierung_;
-  std::string kodiert_;
+  std::string puffer_;
   std::vector<std::string_view> stuecke_;
 };
-
 
 }  // namespace brldoppel
