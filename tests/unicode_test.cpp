@@ -45,7 +45,10 @@ namespace {
 // with the 256-bit code where the processor has it, and without.
 class BlockwiseUtf8 : public testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { texte::ErlaubeAvx2(GetParam()); }
+  void SetUp() override {
+    texte::ErlaubeAvx2(GetParam());
+    if (GetParam() && !texte::Avx2()) GTEST_SKIP() << "this processor has no AVX2";
+  }
   void TearDown() override { texte::ErlaubeAvx2(true); }
 };
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "text/prozessor.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #if BRLDOPPEL_AVX2
 #include <cpuid.h>
 #endif
@@ -8,7 +11,16 @@
 namespace texte {
 namespace {
 
-bool erlaubt = true;
+// BRLDOPPEL_KERNEL=sse2 runs the code that every x86-64 processor has even where AVX2 is
+// there, so that the end-to-end tables and the benchmark can run each kernel on one machine.
+// Both kernels give the same results; the switch chooses nothing else.
+bool& Freigabe() {
+  static bool erlaubt = [] {
+    const char* kern = std::getenv("BRLDOPPEL_KERNEL");
+    return kern == nullptr || std::string_view(kern) != "sse2";
+  }();
+  return erlaubt;
+}
 
 #if BRLDOPPEL_AVX2
 // Asks the processor itself, and only when a scan first needs to know: the compiler's own
@@ -32,12 +44,12 @@ bool HatAvx2() {
 bool Avx2() {
 #if BRLDOPPEL_AVX2
   static const bool hat = HatAvx2();
-  return erlaubt && hat;
+  return Freigabe() && hat;
 #else
   return false;
 #endif
 }
 
-void ErlaubeAvx2(bool Erlaubt) { erlaubt = Erlaubt; }
+void ErlaubeAvx2(bool Erlaubt) { Freigabe() = Erlaubt; }
 
 }  // namespace texte

@@ -221,11 +221,19 @@ def main():
     parser.add_argument("--no-address-limit", action="store_true",
                         help="skip cases that limit the address space (sanitizer builds)")
     parser.add_argument("-k", default="", help="run only cases whose name holds this text")
+    parser.add_argument("--kernel", choices=["sse2", "avx2"],
+                        help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
     config = parser.parse_args()
     config.binary = os.path.abspath(config.binary)
     config.prefix = config.prefix.split() if config.prefix else []
     config.pty = config.platform == "posix"
     config.program = os.path.basename(config.binary)
+    if config.kernel:
+        os.environ["BRLDOPPEL_KERNEL"] = config.kernel
+        if config.kernel == "avx2" and not has_avx2():
+            # Passing under the name of a kernel that never ran would prove nothing.
+            print("SKIP all: this processor has no AVX2")
+            return SKIPPED
 
     wine = bool(config.prefix) and os.path.basename(config.prefix[0]).startswith("wine")
     if wine:
@@ -240,6 +248,19 @@ def main():
             shutil.rmtree(os.path.dirname(config.copy), ignore_errors=True)
         if wine:
             subprocess.run(["wineserver", "-k"])
+
+
+SKIPPED = 77
+
+
+def has_avx2():
+    """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions."""
+    try:
+        with open("/proc/cpuinfo") as f:
+            flags = next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
+    except OSError:
+        return False
+    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt", "abm"))
 
 
 def run_cases(config):
