@@ -254,13 +254,14 @@ SKIPPED = 77
 
 
 def has_avx2():
-    """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions."""
+    """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions. Some
+    systems do not list LZCNT ("abm"), which every processor with AVX2 has."""
     try:
         with open("/proc/cpuinfo") as f:
             flags = next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
     except OSError:
         return False
-    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt", "abm"))
+    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt"))
 
 
 def run_cases(config):
