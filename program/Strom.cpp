@@ -135,7 +135,7 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     const Sicht suche = !amEnde && v.back() == Ch('\r') ? v.substr(0, v.size() - 1) : v;
     std::size_t n = std::min(suche.find(Ch('\r')), suche.find(Ch('\n')));
     const bool zeilenende = n != Sicht::npos;
-    if (!zeilenende) n = amEnde ? v.size() : TeilVor(suche);
+    if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, merkmale_.art == TArt::Utf8);
     const Sicht stueck = v.substr(0, n);
     PruefeKodierung(stueck);
     const auto breite = [this](Sicht t) -> std::int64_t {
@@ -164,25 +164,6 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     befund_.NurCrLf = befund_.NurCrLf && crLf;
     return position + (crLf ? 2 : 1);
   }
-}
-
-// Where a stretch of a line that goes on after v may end: before a character that v holds
-// only in part, so that it can be checked and measured on its own. A character that cannot
-// end within a block is invalid and left whole to the check.
-template <class Ch>
-std::size_t TStrom::TeilVor(std::basic_string_view<Ch> v) const {
-  std::size_t n = v.size();
-  if constexpr (sizeof(Ch) == 2) {
-    if (n > 1 && v[n - 1] >= 0xD800 && v[n - 1] <= 0xDBFF) --n;
-  } else {
-    if (merkmale_.art != TArt::Utf8) return n;
-    std::size_t k = n - 1;
-    while (k > 0 && n - k < 4 && (static_cast<unsigned char>(v[k]) & 0xC0) == 0x80) --k;
-    const auto b = static_cast<unsigned char>(v[k]);
-    const std::size_t laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (n - k < laenge && k > 0) n = k;
-  }
-  return n;
 }
 
 // The encoding of a stretch that ends at a character's edge: valid, and whether the output

@@ -158,19 +158,9 @@ class TSeitenleser {
     if (v.size() >= 2) {
       if (const std::size_t cr = v.rfind(Ch('\r'), v.size() - 2); cr != Sicht::npos) return cr + 1;
     }
-    std::size_t n = v.size() - (v.back() == Ch('\r') ? 1 : 0);
-    if (n == 0) return 0;
-    if constexpr (sizeof(Ch) == 2) {
-      if (v[n - 1] >= 0xD800 && v[n - 1] <= 0xDBFF) --n;
-    } else {
-      // The last character's first byte, and how many bytes it has if it is UTF-8.
-      std::size_t k = n - 1;
-      while (k > 0 && n - k < 4 && (static_cast<unsigned char>(v[k]) & 0xC0) == 0x80) --k;
-      const auto b = static_cast<unsigned char>(v[k]);
-      const std::size_t laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-      if (n - k < laenge) n = k;
-    }
-    return n;
+    // Without knowing whether the text is UTF-8, any byte that may start a longer sequence is
+    // kept for the next piece: harmless for other bytes, which are all whole.
+    return texte::OhneTeilzeichen(v.substr(0, v.size() - (v.back() == Ch('\r') ? 1 : 0)), true);
   }
 
   texte::TFenster<Ch>& fenster_;
@@ -232,8 +222,6 @@ class TStrom {
   TFormat Durchgang1();
   template <class Ch>
   std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
-  template <class Ch>
-  std::size_t TeilVor(std::basic_string_view<Ch> v) const;
   template <class Ch>
   bool PruefeKodierung(std::basic_string_view<Ch> text);
   template <class Ch>

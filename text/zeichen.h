@@ -319,4 +319,23 @@ bool FuerJedeZeile(std::basic_string_view<Ch> text, F&& zeile) {
          }).amEnde;
 }
 
+/// The length of v without a character at its end that v holds only in part: the high half
+/// of a surrogate pair in UTF-16, the first bytes of a sequence where v is UTF-8. A sequence
+/// that begins v and cannot end within it is invalid and left whole, for the check to find.
+template <class Ch>
+std::size_t OhneTeilzeichen(std::basic_string_view<Ch> v, bool Utf8) {
+  std::size_t n = v.size();
+  if constexpr (sizeof(Ch) == 2) {
+    if (n > 1 && v[n - 1] >= 0xD800 && v[n - 1] <= 0xDBFF) --n;
+  } else {
+    if (!Utf8 || n == 0) return n;
+    std::size_t k = n - 1;
+    while (k > 0 && n - k < 4 && (static_cast<unsigned char>(v[k]) & 0xC0) == 0x80) --k;
+    const auto b = static_cast<unsigned char>(v[k]);
+    const std::size_t laenge = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (n - k < laenge && k > 0) n = k;
+  }
+  return n;
+}
+
 }  // namespace texte
