@@ -23,6 +23,7 @@ missing its goal without being measured.
 import argparse
 import datetime
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -90,10 +91,13 @@ def main():
           f"{args.wiederholungen} runs each, tool and floor in turn")
     print()
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
+        # A copy of the tool is measured, so that a build during the run cannot change it.
+        binary = os.path.join(ordner, os.path.basename(args.binary))
+        shutil.copy2(args.binary, binary)
         klein = os.path.join(ordner, "klein.brl")
         with open(klein, "wb") as f:
             f.write(b"a\r\n\x0c")
-        start = median(messungen([Messung([[args.binary, klein, os.path.join(ordner, "klein-aus.brl")]])],
+        start = median(messungen([Messung([[binary, klein, os.path.join(ordner, "klein-aus.brl")]])],
                                  args.wiederholungen)[0][0])
         print(f"start-up of the tool on a one-line file: {start * 1000:.1f} ms (median)")
         print()
@@ -109,7 +113,7 @@ def main():
                 groesse = os.path.getsize(buch)
                 grenze = ziel(form, mb)
                 zielText = (f"≤ {grenze:g}×, " if grenze else "") + f"≤ {HOECHSTER_SPEICHER / 1e6:g} MB"
-                befehl = [args.binary, buch, aus]
+                befehl = [binary, buch, aus]
                 if probelauf(befehl, args.grenze) is None:
                     print(f"| {text} | {groesse / 1e6:.1f} | – | > {args.grenze:g} | – | – | – | {zielText} | – | ✗ |",
                           flush=True)
