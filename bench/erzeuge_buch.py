@@ -2,7 +2,12 @@
 # SPDX-License-Identifier: MIT
 """Writes a braille book of about the given size: pages of 25 lines of up to 40 cells in
 six-dot ASCII braille, CR LF line ends, a form feed after every page; as bytes, as UTF-16, or
-as UTF-8 in Unicode braille (each character a cell of U+2800 to U+283F, the blank U+2800)."""
+in Unicode braille (each character a cell of U+2800 to U+283F, the blank U+2800), as UTF-8 or
+as UTF-16.
+
+Other shapes of input (--form) show what a page and a line cost on their own: pages of one
+line ("ABCD" CR LF FF), pages of nothing (FF only), the book's lines without any form feed,
+and one line of the whole size, without a line end or with one CR LF at its end."""
 
 import argparse
 import random
@@ -11,35 +16,70 @@ ZEICHEN = "abcdefghijklmnopqrstuvwxyz0123456789 ,;:./'-!?()#*+=<>\"&%$@[]^_\\"
 
 ZELLEN = {ord(c): 0x2800 + i for i, c in enumerate(" " + ZEICHEN.replace(" ", ""))}
 
+FORMEN = ("book", "one-line-pages", "empty-pages", "no-form-feed", "one-line", "one-line-crlf")
+
+# The shapes made of one piece repeated: writing it in runs of about a megabyte keeps the
+# script fast at 100 MB and more.
+STUECKE = {"one-line-pages": "ABCD\r\n\f", "empty-pages": "\f"}
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("ziel")
     parser.add_argument("megabytes", type=float)
+    parser.add_argument("--form", choices=FORMEN, default="book",
+                        help="book: pages of the lines below; one-line-pages: \"ABCD\" CR LF FF repeated; "
+                             "empty-pages: FF repeated; no-form-feed: the book's lines, no form feed; "
+                             "one-line: one line, no line end; one-line-crlf: one line and a final CR LF")
     parser.add_argument("--utf8-mark", action="store_true", help="start with a UTF-8 byte-order mark")
     parser.add_argument("--utf16-mark", action="store_true", help="UTF-16 LE after its byte-order mark")
     parser.add_argument("--braille", action="store_true",
-                        help="Unicode braille in UTF-8 after its byte-order mark")
+                        help="Unicode braille, in UTF-8 after its byte-order mark unless --utf16-mark")
     args = parser.parse_args()
     zufall = random.Random(12)
     zeilen = ["".join(zufall.choice(ZEICHEN) for _ in range(zufall.randint(0, 40))).rstrip()
               for _ in range(997)]
     ziel = int(args.megabytes * 1_000_000)
+
+    def kodiert(text):
+        if args.braille:
+            text = text.translate(ZELLEN)
+        if args.utf16_mark:
+            return text.encode("utf-16-le")
+        return text.encode("utf-8" if args.braille else "ascii")
+
     with open(args.ziel, "wb") as f:
-        if args.utf8_mark or args.braille:
+        if (args.utf8_mark or args.braille) and not args.utf16_mark:
             f.write(b"\xef\xbb\xbf")
         if args.utf16_mark:
             f.write(b"\xff\xfe")
         geschrieben = 0
+        if args.form in STUECKE:
+            stueck = kodiert(STUECKE[args.form])
+            lauf = stueck * max(1, 1_000_000 // len(stueck))
+            while geschrieben + len(lauf) <= ziel:
+                geschrieben += f.write(lauf)
+            while geschrieben < ziel:
+                geschrieben += f.write(stueck)
+            return
+        if args.form in ("one-line", "one-line-crlf"):
+            # The book's lines joined by blanks: a line as long as the file, of ordinary cells.
+            lauf = kodiert(" ".join(zeilen) + " ")
+            ende = kodiert("\r\n") if args.form == "one-line-crlf" else b""
+            rest = ziel - geschrieben - len(ende)
+            while rest >= len(lauf):
+                geschrieben += f.write(lauf)
+                rest -= len(lauf)
+            # Every character takes as many bytes as any other here: the last piece is cut at a
+            # character's edge.
+            teil = (" ".join(zeilen))[:rest // len(kodiert("a"))]
+            f.write(kodiert(teil) + ende)
+            return
         k = 0
+        seitenvorschub = "" if args.form == "no-form-feed" else "\f"
         while geschrieben < ziel:
-            seite = "\r\n".join(zeilen[(k * 25 + i) % len(zeilen)] for i in range(25)) + "\r\n\f"
-            if args.braille:
-                daten = seite.translate(ZELLEN).encode("utf-8")
-            else:
-                daten = seite.encode("utf-16-le" if args.utf16_mark else "ascii")
-            f.write(daten)
-            geschrieben += len(daten)
+            seite = "\r\n".join(zeilen[(k * 25 + i) % len(zeilen)] for i in range(25)) + "\r\n" + seitenvorschub
+            geschrieben += f.write(kodiert(seite))
             k += 1
 
 

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Measures brldoppel against an I/O floor on books of 1, 10 and 100 MB (or the sizes given).
 
-The floor reads the book twice and writes it twice through user space (dd bs=1M, twice). The
-tool and the floor run in turn, on one processor. For each size the script reports the median
+The floor reads the book twice and writes as many bytes as the tool's output holds, through
+user space with dd and blocks of 1 MB (see untergrenze); for a book of pages that is about the
+book twice. The tool and the floor run in turn, on one processor. For each size the script reports the median
 of several runs and their spread, the ratio to the floor, the time per MB and the peak resident
 memory against the input size.
 """
@@ -72,6 +73,48 @@ def median(zeiten):
     return zeiten[len(zeiten) // 2]
 
 
+def untergrenze(buch, ausgabe, ordner):
+    """The dd commands of the floor for a book whose output holds ausgabe bytes: two dd, each
+    reading the book once, that together write ausgabe bytes into one file, in blocks of 1 MB.
+
+    An output that is many times the book (pages of nothing, pages of one line) would make a
+    floor of the book twice too easy to beat. The bytes beyond two books have to come from
+    somewhere: the second dd reads them after the book, from a copy of the book made longer
+    beforehand, so that the floor starts two programs whatever the output, as it always did;
+    reading them adds a little to the floor where the output is many times the book. An
+    output shorter than two books stops the second dd early: it reads less than the book."""
+    groesse = os.path.getsize(buch)
+    kopie = os.path.join(ordner, "kopie.brl")
+    zweite = buch
+    if ausgabe > 2 * groesse:
+        zweite = os.path.join(ordner, "zweite.brl")
+        with open(buch, "rb") as quelle, open(zweite, "wb") as f:
+            while block := quelle.read(1 << 20):
+                f.write(block)
+            rest = ausgabe - 2 * groesse
+            while rest > 0:
+                rest -= f.write(bytes(min(rest, 1 << 20)))
+
+    def dd(quelle, anzahl, schalter):
+        genau = ["iflag=count_bytes", f"count={anzahl}"] if anzahl is not None else []
+        return ["dd", f"if={quelle}", f"of={kopie}", "bs=1M", "status=none"] + genau + schalter
+    return [dd(buch, ausgabe if ausgabe < groesse else None, []),
+            dd(zweite, max(ausgabe - groesse, 0) if ausgabe < 2 * groesse else None,
+               ["oflag=append", "conv=notrunc"])]
+
+
+def probelauf(befehl, grenze=None):
+    """Runs the tool once, unmeasured, so that its output's size is known and the files are in
+    memory; gives its seconds, or None when it did not end within grenze seconds (it is then
+    killed)."""
+    anfang = time.perf_counter()
+    try:
+        subprocess.run(befehl, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=grenze)
+    except subprocess.TimeoutExpired:
+        return None
+    return time.perf_counter() - anfang
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/release/brldoppel")
@@ -114,19 +157,20 @@ def main():
                 subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)] + schalter,
                                check=True)
                 groesse = os.path.getsize(buch)
-                dd = ["dd", f"if={buch}", f"of={kopie}", "bs=1M", "status=none"]
                 befehl = [args.binary, buch, aus]
                 if mark == "pipe":
                     # The peak of the shell's children is the tool's: cat holds little.
                     befehl = ["sh", "-c", f'cat "{buch}" | "{args.binary}" /dev/stdin "{aus}"']
+                probelauf(befehl)
+                boden = untergrenze(buch, os.path.getsize(aus), ordner)
                 (zeiten, spitze, nutzer, system), (bodenZeiten, _, _, bodenSystem) = messungen(
-                    [Messung([befehl]), Messung([dd, dd])], args.wiederholungen)
+                    [Messung([befehl]), Messung(boden)], args.wiederholungen)
                 boden = median(bodenZeiten)
                 werkzeug = median(zeiten)
                 print(f"| {mb:g} MB | {mark} | {werkzeug:.3f} | {zeiten[0]:.3f}–{zeiten[-1]:.3f} | {boden:.3f} "
                       f"| {werkzeug / boden:.2f} | {(werkzeug - start) / mb:.4f} | {spitze / 1e6:.1f} "
                       f"| {spitze / groesse:.2f} | {nutzer:.3f} | {system:.3f} | {bodenSystem:.3f} |")
-                for datei in (buch, aus, kopie):
+                for datei in (buch, aus, kopie, os.path.join(ordner, "zweite.brl")):
                     if os.path.exists(datei):
                         os.remove(datei)
 
