@@ -21,24 +21,6 @@ namespace {
 bool IstHoch(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IstTief(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void HaengeCodepunktAn(char32_t c, std::string& z) {
-  if (c < 0x80) {
-    z.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    z.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    z.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    z.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    z.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    z.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    z.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    z.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    z.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    z.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void HaengeUtf16An(char32_t c, std::u16string& t) {
   if (c < 0x10000) {
     t.push_back(static_cast<char16_t>(c));
@@ -88,20 +70,39 @@ bool InAnsi(char32_t c) {
 
 }  // namespace
 
+// Writes straight into room made for the longest encoding, three bytes a unit, and gives the
+// string back its true length: appending byte by byte cost most of the run on a UTF-16 book.
 void HaengeUtf8An(std::u16string_view t, std::string& z) {
+  const std::size_t anfang = z.size();
+  z.resize(anfang + 3 * t.size());
+  char* p = z.data() + anfang;
+  const auto byte = [&p](char32_t b) { *p++ = static_cast<char>(b); };
   for (std::size_t i = 0; i < t.size(); ++i) {
-    const char32_t c = t[i];
+    char32_t c = t[i];
     if (c < 0x80) {
-      z.push_back(static_cast<char>(c));
-    } else if (IstHoch(c) && i + 1 < t.size() && IstTief(t[i + 1])) {
-      HaengeCodepunktAn(0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00), z);
+      byte(c);
+      continue;
+    }
+    if (IstHoch(c) && i + 1 < t.size() && IstTief(t[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
       ++i;
     } else if (IstHoch(c) || IstTief(c)) {
-      HaengeCodepunktAn(0xFFFD, z);
-    } else {
-      HaengeCodepunktAn(c, z);
+      c = 0xFFFD;
     }
+    if (c < 0x800) {
+      byte(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      byte(0xE0 | (c >> 12));
+      byte(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      // Four bytes for the two units of a pair: still no more than three a unit.
+      byte(0xF0 | (c >> 18));
+      byte(0x80 | ((c >> 12) & 0x3F));
+      byte(0x80 | ((c >> 6) & 0x3F));
+    }
+    byte(0x80 | (c & 0x3F));
   }
+  z.resize(static_cast<std::size_t>(p - z.data()));
 }
 
 std::string NachUtf8(std::u16string_view Text) {
