@@ -152,8 +152,9 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     } else {
       (hatFF ? nach : vor) += breite(stueck);
     }
-    if (const std::size_t letztes = stueck.rfind(Ch('\f')); letztes != Sicht::npos) {
-      letztesFF_ = static_cast<std::int64_t>(position + letztes);
+    // Searched backwards only where there is one: that search takes a character at a time.
+    if (stueck.find(Ch('\f')) != Sicht::npos) {
+      letztesFF_ = static_cast<std::int64_t>(position + stueck.rfind(Ch('\f')));
     }
     position += n;
     if (!zeilenende && !amEnde) continue;

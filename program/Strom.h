@@ -135,7 +135,7 @@ class TSeitenleser {
         return {v, ende.lfs, true};
       }
       // Cut after the last LF, so that every LF of the piece stands before the cut.
-      if (const std::size_t n = Schnitt(v); n > 0) return {v.substr(0, n), ende.lfs, false};
+      if (const std::size_t n = Schnitt(v, ende.lfs > 0); n > 0) return {v.substr(0, n), ende.lfs, false};
       v = Bis(Position, fenster_.Mehr(Position));
     }
   }
@@ -153,11 +153,11 @@ class TSeitenleser {
   // Where a piece of a page that goes on after v may end: after its last LF; else after its
   // last CR but one at v's end, which may be the first half of a CR LF; else, inside a line
   // longer than v, before a CR at its end and before a character that v holds only in part.
-  static std::size_t Schnitt(Sicht v) {
-    if (const std::size_t lf = v.rfind(Ch('\n')); lf != Sicht::npos) return lf + 1;
-    if (v.size() >= 2) {
-      if (const std::size_t cr = v.rfind(Ch('\r'), v.size() - 2); cr != Sicht::npos) return cr + 1;
-    }
+  // The searches backwards run only where the scans forwards found something to look for: a
+  // search backwards takes a character at a time, and a long line holds neither.
+  static std::size_t Schnitt(Sicht v, bool mitLf) {
+    if (mitLf) return v.rfind(Ch('\n')) + 1;
+    if (v.size() >= 2 && v.find(Ch('\r')) < v.size() - 1) return v.rfind(Ch('\r'), v.size() - 2) + 1;
     // Without knowing whether the text is UTF-8, any byte that may start a longer sequence is
     // kept for the next piece: harmless for other bytes, which are all whole.
     return texte::OhneTeilzeichen(v.substr(0, v.size() - (v.back() == Ch('\r') ? 1 : 0)), true);
