@@ -61,10 +61,10 @@ TEST(Dateien, ANameHoldingU0000NamesNothing) {
   const std::u16string vorn = ordner.Schreibe("a", "x");
   const std::u16string name = vorn + u'\0' + u"b";
   EXPECT_FALSE(plattform::DateiExistiert(name));
-  EXPECT_EQ(plattform::Dateigroesse(name), -1);
-  EXPECT_FALSE(plattform::KuerzeDatei(name, 1));
+  EXPECT_THROW(plattform::Dateigroesse(name), plattform::EInOutError);
+  EXPECT_THROW(plattform::KuerzeDatei(name, 1), plattform::EInOutError);
   plattform::TEingabedatei eingabe;
-  EXPECT_FALSE(eingabe.Oeffne(name));
+  EXPECT_THROW(eingabe.Oeffne(name), plattform::EInOutError);
   EXPECT_THROW(plattform::TAusgabedatei{name}, plattform::EInOutError);
   EXPECT_EQ(ordner.Lies("a"), "x");
   EXPECT_EQ(AnzahlDateien(ordner.Pfad()), 1u);
@@ -100,7 +100,7 @@ TEST(Dateien, APipeIsReadOnceAndOpenedAsItsCopy) {
   EXPECT_EQ(plattform::Dateigroesse(name), 3);
   for (int mal = 0; mal < 2; ++mal) {
     plattform::TEingabedatei eingabe;
-    ASSERT_TRUE(eingabe.Oeffne(name));
+    eingabe.Oeffne(name);
     EXPECT_EQ(eingabe.Groesse(), 3);
     char puffer[4] = {};
     EXPECT_EQ(eingabe.LiesAb(0, puffer, 4), 3);
