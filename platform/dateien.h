@@ -49,7 +49,8 @@ class TEingabedatei {
   /// for an ordinary file. The number read, 0 at the end.
   std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl);
   /// The size and the time of the last change as the system reports them, so that a change
-  /// of the file can be noticed; equal for an unchanged file.
+  /// of the file can be noticed; equal for an unchanged file. Where the system keeps neither
+  /// (a pipe on Windows), the size is -1.
   struct TStand {
     std::int64_t Groesse = -1;
     std::int64_t Zeit = 0;

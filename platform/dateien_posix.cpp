@@ -346,7 +346,9 @@ TOrt FindeOrt(const std::string& pfad) {
       return ort;
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
-    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) throw Fehler(EACCES, u"Folgen der Verknüpfung", name);
+    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
+      throw Fehler(EACCES, u"Folgen der Verknüpfung", name);
+    }
     const std::string ziel = LiesLink(ort.ordner.Get(), name);
     if (ziel.front() == '/') ort.ordner = HalteOrdner(AT_FDCWD, "/");
     // A link that names a folder ("dir/", "/") cannot be the output.
@@ -413,7 +415,9 @@ void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
   if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", basis);
   if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
     if (errno != EPERM) throw Fehler(errno, u"Setzen des Eigentümers für", basis);
-    if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) throw Fehler(errno, u"Setzen des Eigentümers für", basis);
+    if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) {
+      throw Fehler(errno, u"Setzen des Eigentümers für", basis);
+    }
   }
   if (::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
 }
@@ -422,7 +426,9 @@ void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
 void Benenne(int fd, int ordnerFd, const std::string& basis) {
   const std::string verweis = FdPfad(fd);
   for (int versuch = 0; versuch < 100; ++versuch) {
-    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
+    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
+      throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
+    }
     if (::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0) {
       TTemporaerName::Angelegt();
       return;
@@ -462,7 +468,9 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
     if (n > 0) continue;
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) throw Fehler(EIO, u"Kopieren nach", name);  // the copy is shorter than it was a moment ago
-    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) throw Fehler(errno, u"Kopieren nach", name);
+    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) {
+      throw Fehler(errno, u"Kopieren nach", name);
+    }
     // Where the kernel cannot copy between these two files, the bytes come through here.
     std::vector<char> puffer(std::size_t{1} << 20);
     while (static_cast<std::uint64_t>(lesen) < anzahl) {
@@ -494,7 +502,9 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
   if (::fstat(von, &neu) != 0) throw Fehler(errno, u"Prüfen der Kopie für", name);
   struct rlimit grenze;
   if (::getrlimit(RLIMIT_FSIZE, &grenze) != 0) throw Fehler(errno, u"Prüfen der Größengrenze für", name);
-  if (grenze.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(neu.st_size) > grenze.rlim_cur) throw Fehler(EFBIG, u"Prüfen der Größengrenze für", name);
+  if (grenze.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(neu.st_size) > grenze.rlim_cur) {
+    throw Fehler(EFBIG, u"Prüfen der Größengrenze für", name);
+  }
   while (::flock(ziel, LOCK_EX) != 0) {
     if (errno != EINTR) throw Fehler(errno, u"Sperren von", name);
   }
@@ -506,7 +516,9 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
     while ((reserviert = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, neu.st_size)) != 0 && errno == EINTR) {
     }
     // A file system that cannot reserve space is written without.
-    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) throw Fehler(errno, u"Reservieren von Platz für", name);
+    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      throw Fehler(errno, u"Reservieren von Platz für", name);
+    }
   }
   THalteSignale halten;
   KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size), name);
@@ -745,7 +757,9 @@ void TAusgabedatei::Uebernimm() {
   if (::fsync(datei.Get()) != 0) throw Fehler(errno, u"Sichern von", ziel_);
   if (art_ == TArt::Neu) Benenne(datei.Get(), ordner, basis_);
   if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
-  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) throw Fehler(errno, u"Ersetzen von", ziel_);
+  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) {
+    throw Fehler(errno, u"Ersetzen von", ziel_);
+  }
   uebernommen_ = true;
   TTemporaerName::Vergiss();
   // The replacement itself survives a power cut only once its folder is on the disk.

@@ -180,7 +180,8 @@ std::int64_t TEingabedatei::LiesAb(std::uint64_t Position, char* Ziel, std::size
 }
 
 TEingabedatei::TStand TEingabedatei::Stand() const {
-  if (fd_ == -1) return {};
+  // A pipe or a device has no size or time of its own: it is read once.
+  if (fd_ == -1 || ::GetFileType(reinterpret_cast<HANDLE>(fd_)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(fd_), &info)) {
     throw Fehler(::GetLastError(), u"Prüfen von", name_);
@@ -342,7 +343,9 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   } else {
     // The target's folder takes no new file: the output goes to the user's temporary folder
     // first, and into the target only once it is complete. That needs a target to write into.
-    if (::GetFileAttributesW(ziel.c_str()) == INVALID_FILE_ATTRIBUTES) throw Fehler(::GetLastError(), u"Prüfen von", ziel);
+    if (::GetFileAttributesW(ziel.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      throw Fehler(::GetLastError(), u"Prüfen von", ziel);
+    }
     h = OeffneTemporaer(TemporaererOrdner());
     if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Anlegen einer temporären Datei für", ziel);
     art_ = TArt::AnOrt;
