@@ -3,7 +3,6 @@
 
 #include <bit>
 
-
 namespace brldoppel {
 
 void TEingabe::Oeffne(std::u16string_view Name) {
