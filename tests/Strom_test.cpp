@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,7 +155,8 @@ TEST(Strom, AFileCutBetweenThePassesHasChanged) {
 }
 
 // A read that the system refuses is never taken for a changed file: it keeps the system's
-// code and the file's name. A process's own memory cannot be read at address 0 (Linux).
+// code and the file's name. A process's own memory cannot be read at address 0: Linux says
+// EIO, Wine, which reaches the same file, a code of its own.
 TEST(Strom, AReadTheSystemRefusesKeepsItsCode) {
   plattform::TEingabedatei datei;
   try {
@@ -170,8 +170,9 @@ TEST(Strom, AReadTheSystemRefusesKeepsItsCode) {
     strom.Pruefe();
     ADD_FAILURE() << "no error";
   } catch (const plattform::EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), EIO);
-    EXPECT_TRUE(e.Message() == u"Ein-/Ausgabefehler 5");
+    const std::string code = std::to_string(e.ErrorCode());
+    EXPECT_NE(e.ErrorCode(), 0);
+    EXPECT_TRUE(e.Message() == u"Ein-/Ausgabefehler " + std::u16string(code.begin(), code.end()));
     EXPECT_TRUE(e.Zusammenhang() == u"Lesen von \"/proc/self/mem\"");
   }
 }
