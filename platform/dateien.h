@@ -9,19 +9,24 @@
 
 namespace plattform {
 
-/// The size in bytes of the entry Name, links followed; -1 when it cannot be found.
+// Every operation here that the system can refuse raises EInOutError::System with the
+// system's error code and what it was doing on which name; what only answers a question
+// (TEingabedatei::Groesse for anything but an ordinary file) says so by its result.
+
+/// The size in bytes of the entry Name, links followed.
 ///
 /// Where an input may be a pipe (POSIX), an entry that is neither an ordinary file, a folder
 /// nor a block device is read once, in full, into an unnamed temporary file: its size is the
 /// number of bytes read, and TEingabedatei::Oeffne of the same name opens that copy. A pipe
-/// is never opened or read a second time; a copy that fails leaves the name unopenable.
+/// is never opened or read a second time; a copy that fails leaves the name unopenable, and
+/// both raise its error.
 std::int64_t Dateigroesse(std::u16string_view Name);
 
 /// Opens the existing file Name for reading and writing, held exclusively where the system
-/// can, and removes its last Anzahl bytes. False, with the file unchanged, when it cannot be
-/// opened, is shorter than Anzahl bytes, or cannot be truncated; a failing close after the
-/// truncation still counts as done.
-bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
+/// can, and removes its last Anzahl bytes. Raises, with the file unchanged, when it cannot be
+/// opened, is no ordinary file, is shorter than Anzahl bytes, or cannot be truncated; a
+/// failing close after the truncation still counts as done.
+void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
 /// A file opened for reading, shared for reading only.
 class TEingabedatei {
@@ -31,18 +36,21 @@ class TEingabedatei {
   TEingabedatei(const TEingabedatei&) = delete;
   TEingabedatei& operator=(const TEingabedatei&) = delete;
 
-  /// Opens Name; false when it cannot be opened or is a folder. Where Dateigroesse copies a
+  /// Opens Name; raises when it cannot be opened or is a folder. Where Dateigroesse copies a
   /// pipe, Name is opened as that copy, an ordinary file.
-  bool Oeffne(std::u16string_view Name);
+  void Oeffne(std::u16string_view Name);
+  /// The name it was opened with, for the context of an error.
+  const std::u16string& Name() const { return name_; }
   /// The size of an ordinary file as the system reports it; -1 for anything else.
   std::int64_t Groesse() const;
-  /// Reads up to Anzahl bytes into Ziel: the number read, 0 at the end, -1 on failure.
+  /// Reads up to Anzahl bytes into Ziel: the number read, 0 at the end.
   std::int64_t Lies(char* Ziel, std::size_t Anzahl);
   /// Reads up to Anzahl bytes from byte Position on, without moving the file position; only
-  /// for an ordinary file. The number read, 0 at the end, -1 on failure.
+  /// for an ordinary file. The number read, 0 at the end.
   std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl);
   /// The size and the time of the last change as the system reports them, so that a change
-  /// of the file can be noticed; equal for an unchanged file.
+  /// of the file can be noticed; equal for an unchanged file. Where the system keeps neither
+  /// (a pipe on Windows), the size is -1.
   struct TStand {
     std::int64_t Groesse = -1;
     std::int64_t Zeit = 0;
@@ -52,6 +60,7 @@ class TEingabedatei {
 
  private:
   std::intptr_t fd_ = -1;  // a descriptor or a handle
+  std::u16string name_;
 };
 
 /// The output file of a run. One is open at a time in the process: the clean-up on a signal

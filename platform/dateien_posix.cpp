@@ -28,7 +28,14 @@ namespace {
 
 std::string Nativ(std::u16string_view name) { return posix::Dateiname(name); }
 
-EInOutError Fehler(int code) { return EInOutError(u"", code); }
+// The system's refusal, code, of a step on a name. The code is the first argument, so that a
+// caller's errno is taken before anything else can change it.
+EInOutError Fehler(int code, std::u16string_view tat, std::u16string_view name) {
+  return EInOutError::System(code, tat, name);
+}
+EInOutError Fehler(int code, std::u16string_view tat, std::string_view name = {}) {
+  return EInOutError::System(code, tat, posix::VonSystem(name));
+}
 
 // The name by which an open file can be opened again while it has no name of its own.
 std::string FdPfad(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -37,11 +44,13 @@ std::string FdPfad(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 // Inputs that can be read only once.
 
 // The one input of a run that was copied because it is no ordinary file. fd is -1 when the
-// copy failed: the pipe has been read from, so it must not be opened again.
+// copy failed, with fehler saying why: the pipe has been read from, so it must not be opened
+// again.
 struct TKopie {
   std::string name;
   int fd = -1;
   std::int64_t groesse = -1;
+  int fehler = 0;
 };
 std::vector<TKopie> kopien;
 
@@ -64,22 +73,30 @@ int UnbenannteTemporaerdatei() {
   return named;
 }
 
-// Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1.
-int KopiereGanz(int fd, std::int64_t& groesse) {
+// Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
+// fehler the error that stopped the copy.
+int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
   const int kopie = UnbenannteTemporaerdatei();
-  if (kopie < 0) return -1;
+  if (kopie < 0) {
+    fehler = errno;
+    return -1;
+  }
   std::vector<char> puffer(std::size_t{1} << 20);
   groesse = 0;
   for (;;) {
     const ssize_t n = ::read(fd, puffer.data(), puffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+    if (n < 0) {
+      fehler = errno;
+      break;
+    }
     if (n == 0) return kopie;
     std::size_t geschrieben = 0;
     while (geschrieben < static_cast<std::size_t>(n)) {
       const ssize_t w = ::write(kopie, puffer.data() + geschrieben, static_cast<std::size_t>(n) - geschrieben);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
+        fehler = w < 0 ? errno : ENOSPC;
         ::close(kopie);
         return -1;
       }
@@ -103,8 +120,9 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
   if (const TKopie* k = GefundeneKopie(name)) return *k;
   TKopie k{name};
   const int quelle = fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (quelle < 0) k.fehler = errno;
   if (quelle >= 0) {
-    k.fd = KopiereGanz(quelle, k.groesse);
+    k.fd = KopiereGanz(quelle, k.groesse, k.fehler);
     if (k.fd < 0) k.groesse = -1;
     if (fd < 0) ::close(quelle);
   }
@@ -223,16 +241,16 @@ class TFd {
 // A folder held for walking through it; it need not be readable.
 TFd HalteOrdner(int ordnerFd, const char* name) {
   const int fd = ::openat(ordnerFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw Fehler(errno);
+  if (fd < 0) throw Fehler(errno, u"Öffnen des Ordners", name);
   return TFd(fd);
 }
 
 std::string LiesLink(int ordnerFd, const std::string& name) {
   std::string ziel(PATH_MAX, '\0');
   const ssize_t n = ::readlinkat(ordnerFd, name.c_str(), ziel.data(), ziel.size());
-  if (n < 0) throw Fehler(errno);
-  if (n == 0) throw Fehler(ENOENT);
-  if (static_cast<std::size_t>(n) == ziel.size()) throw Fehler(ENAMETOOLONG);
+  if (n < 0) throw Fehler(errno, u"Lesen der Verknüpfung", name);
+  if (n == 0) throw Fehler(ENOENT, u"Lesen der Verknüpfung", name);
+  if (static_cast<std::size_t>(n) == ziel.size()) throw Fehler(ENAMETOOLONG, u"Lesen der Verknüpfung", name);
   ziel.resize(static_cast<std::size_t>(n));
   return ziel;
 }
@@ -270,7 +288,7 @@ bool IstDeskriptorordner(const struct stat& ordner) {
   struct stat eigene;
   if (::stat("/proc/self/fd", &eigene) != 0) {
     if (errno == ENOENT) return false;  // no /proc: no such folder either
-    throw Fehler(errno);
+    throw Fehler(errno, u"Prüfen von", "/proc/self/fd");
   }
   return eigene.st_dev == ordner.st_dev && eigene.st_ino == ordner.st_ino;
 }
@@ -291,7 +309,7 @@ struct TOrt {
 // such a folder could choose where a run of another user writes. Every later step of the save
 // works relative to the folder found, so that a component swapped meanwhile changes nothing.
 TOrt FindeOrt(const std::string& pfad) {
-  if (pfad.back() == '/') throw Fehler(EISDIR);
+  if (pfad.back() == '/') throw Fehler(EISDIR, u"Suchen von", pfad);
   std::vector<std::string> offen;
   LegeAuf(offen, pfad);
   TOrt ort;
@@ -302,13 +320,13 @@ TOrt FindeOrt(const std::string& pfad) {
     offen.pop_back();
     const bool letzte = offen.empty();
     if (name == "." || name == "..") {
-      if (letzte) throw Fehler(EISDIR);
+      if (letzte) throw Fehler(EISDIR, u"Suchen von", pfad);
       if (name == "..") ort.ordner = HalteOrdner(ort.ordner.Get(), "..");
       continue;
     }
     struct stat st;
     if (::fstatat(ort.ordner.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT || !letzte) throw Fehler(errno);
+      if (errno != ENOENT || !letzte) throw Fehler(errno, u"Prüfen von", name);
       ort.basis = name;
       return ort;
     }
@@ -320,27 +338,29 @@ TOrt FindeOrt(const std::string& pfad) {
       ort.ordner = HalteOrdner(ort.ordner.Get(), name.c_str());
       continue;
     }
-    if (++links > 40) throw Fehler(ELOOP);
+    if (++links > 40) throw Fehler(ELOOP, u"Folgen der Verknüpfung", name);
     struct stat ordner;
-    if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno);
+    if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
     if (letzte && Deskriptornummer(name) >= 0 && IstDeskriptorordner(ordner)) {
       ort.deskriptor = Deskriptornummer(name);
       return ort;
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
-    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) throw Fehler(EACCES);
+    if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
+      throw Fehler(EACCES, u"Folgen der Verknüpfung", name);
+    }
     const std::string ziel = LiesLink(ort.ordner.Get(), name);
     if (ziel.front() == '/') ort.ordner = HalteOrdner(AT_FDCWD, "/");
     // A link that names a folder ("dir/", "/") cannot be the output.
-    if (!LegeAuf(offen, ziel) || (letzte && ziel.back() == '/')) throw Fehler(EISDIR);
+    if (!LegeAuf(offen, ziel) || (letzte && ziel.back() == '/')) throw Fehler(EISDIR, u"Suchen von", pfad);
   }
-  throw Fehler(EISDIR);
+  throw Fehler(EISDIR, u"Suchen von", pfad);
 }
 
 // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
 int OeffneDirekt(int ordnerFd, const std::string& basis) {
   const int fd = ::openat(ordnerFd, basis.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw Fehler(errno);
+  if (fd < 0) throw Fehler(errno, u"Öffnen von", basis);
   return fd;
 }
 
@@ -384,36 +404,40 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
   struct stat alt;
   if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) throw Fehler(errno);
+    if (errno != ENOENT) throw Fehler(errno, u"Prüfen von", basis);
     const mode_t maske = ::umask(0);
     ::umask(maske);
-    if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno);
+    if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
     return;
   }
   // A link that appeared since the path was walked must lend the file neither its owner nor
   // its place.
-  if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);
+  if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", basis);
   if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
-    if (errno != EPERM) throw Fehler(errno);
-    if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) throw Fehler(errno);
+    if (errno != EPERM) throw Fehler(errno, u"Setzen des Eigentümers für", basis);
+    if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) {
+      throw Fehler(errno, u"Setzen des Eigentümers für", basis);
+    }
   }
-  if (::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR) != 0) throw Fehler(errno);
+  if (::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
 }
 
 // Gives the unnamed file a hidden name beside the target.
 void Benenne(int fd, int ordnerFd, const std::string& basis) {
   const std::string verweis = FdPfad(fd);
   for (int versuch = 0; versuch < 100; ++versuch) {
-    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) throw Fehler(ENAMETOOLONG);
+    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
+      throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
+    }
     if (::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0) {
       TTemporaerName::Angelegt();
       return;
     }
     const int fehler = errno;
     TTemporaerName::Vergiss();
-    if (fehler != EEXIST) throw Fehler(fehler);
+    if (fehler != EEXIST) throw Fehler(fehler, u"Benennen der Datei für", basis);
   }
-  throw Fehler(EEXIST);
+  throw Fehler(EEXIST, u"Benennen der Datei für", basis);
 }
 
 // Holds the signals that would end the process while the target is being overwritten, and
@@ -424,7 +448,7 @@ class THalteSignale {
     sigset_t halten;
     ::sigemptyset(&halten);
     for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&halten, s);
-    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno);
+    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
   }
   ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
   THalteSignale(const THalteSignale&) = delete;
@@ -434,27 +458,30 @@ class THalteSignale {
   sigset_t alt_;
 };
 
-// Copies the first Anzahl bytes of von over those of ziel, both from their start.
-void KopiereBytes(int von, int ziel, std::uint64_t anzahl) {
+// Copies the first Anzahl bytes of von over those of ziel, both from their start; name is
+// ziel's, for the context of an error.
+void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& name) {
   off_t lesen = 0, schreiben = 0;
   while (static_cast<std::uint64_t>(lesen) < anzahl) {
     const std::size_t rest = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, 1u << 30));
     const ssize_t n = ::copy_file_range(von, &lesen, ziel, &schreiben, rest, 0);
     if (n > 0) continue;
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0) throw Fehler(EIO);  // the copy is shorter than it was a moment ago
-    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) throw Fehler(errno);
+    if (n == 0) throw Fehler(EIO, u"Kopieren nach", name);  // the copy is shorter than it was a moment ago
+    if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) {
+      throw Fehler(errno, u"Kopieren nach", name);
+    }
     // Where the kernel cannot copy between these two files, the bytes come through here.
     std::vector<char> puffer(std::size_t{1} << 20);
     while (static_cast<std::uint64_t>(lesen) < anzahl) {
       const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, puffer.size()));
       const ssize_t gelesen = ::pread(von, puffer.data(), jetzt, lesen);
       if (gelesen < 0 && errno == EINTR) continue;
-      if (gelesen <= 0) throw Fehler(gelesen < 0 ? errno : EIO);
+      if (gelesen <= 0) throw Fehler(gelesen < 0 ? errno : EIO, u"Kopieren nach", name);
       for (ssize_t fertig = 0; fertig < gelesen;) {
         const ssize_t w = ::pwrite(ziel, puffer.data() + fertig, static_cast<std::size_t>(gelesen - fertig), schreiben);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) throw Fehler(w < 0 ? errno : ENOSPC);
+        if (w <= 0) throw Fehler(w < 0 ? errno : ENOSPC, u"Kopieren nach", name);
         fertig += w;
         schreiben += w;
       }
@@ -470,29 +497,33 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl) {
 // the copy half-way, the signals that would end the run are held while the bytes are copied
 // over the old ones and the file is cut to its new size. Until the copy starts, the target
 // is as it was.
-void KopiereAnOrt(int von, int ziel) {
+void KopiereAnOrt(int von, int ziel, const std::string& name) {
   struct stat neu;
-  if (::fstat(von, &neu) != 0) throw Fehler(errno);
+  if (::fstat(von, &neu) != 0) throw Fehler(errno, u"Prüfen der Kopie für", name);
   struct rlimit grenze;
-  if (::getrlimit(RLIMIT_FSIZE, &grenze) != 0) throw Fehler(errno);
-  if (grenze.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(neu.st_size) > grenze.rlim_cur) throw Fehler(EFBIG);
+  if (::getrlimit(RLIMIT_FSIZE, &grenze) != 0) throw Fehler(errno, u"Prüfen der Größengrenze für", name);
+  if (grenze.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(neu.st_size) > grenze.rlim_cur) {
+    throw Fehler(EFBIG, u"Prüfen der Größengrenze für", name);
+  }
   while (::flock(ziel, LOCK_EX) != 0) {
-    if (errno != EINTR) throw Fehler(errno);
+    if (errno != EINTR) throw Fehler(errno, u"Sperren von", name);
   }
   struct stat alt;
-  if (::fstat(ziel, &alt) != 0) throw Fehler(errno);
-  if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL);
+  if (::fstat(ziel, &alt) != 0) throw Fehler(errno, u"Prüfen von", name);
+  if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL, u"Prüfen von", name);
   if (neu.st_size > alt.st_size) {
     int reserviert;
     while ((reserviert = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, neu.st_size)) != 0 && errno == EINTR) {
     }
     // A file system that cannot reserve space is written without.
-    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) throw Fehler(errno);
+    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      throw Fehler(errno, u"Reservieren von Platz für", name);
+    }
   }
   THalteSignale halten;
-  KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size));
-  if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno);
-  if (::fsync(ziel) != 0) throw Fehler(errno);
+  KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size), name);
+  if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno, u"Kürzen von", name);
+  if (::fsync(ziel) != 0) throw Fehler(errno, u"Sichern von", name);
 }
 
 }  // namespace
@@ -500,43 +531,52 @@ void KopiereAnOrt(int von, int ziel) {
 std::int64_t Dateigroesse(std::u16string_view Name) {
   struct stat st;
   const std::string n = Nativ(Name);
-  if (n.empty() || ::stat(n.c_str(), &st) != 0) return -1;
-  if (NurEinmalLesbar(st)) return Kopie(n).groesse;
+  if (n.empty()) throw Fehler(ENOENT, u"Prüfen von", Name);
+  if (::stat(n.c_str(), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
+  if (NurEinmalLesbar(st)) {
+    const TKopie& kopie = Kopie(n);
+    if (kopie.fd < 0) throw Fehler(kopie.fehler, u"Kopieren von", Name);
+    return kopie.groesse;
+  }
   return static_cast<std::int64_t>(st.st_size);
 }
 
-bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
+void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   const std::string n = Nativ(Name);
-  const int fd = ::open(n.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool erfolg = false;
+  const TFd datei(::open(n.c_str(), O_RDWR | O_CLOEXEC));
+  if (datei.Get() < 0) throw Fehler(errno, u"Öffnen von", Name);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uint64_t>(st.st_size) >= Anzahl) {
-    erfolg = ::ftruncate(fd, static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl)) == 0;
+  if (::fstat(datei.Get(), &st) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  // What ftruncate itself would say of a file that is no ordinary one, or of an end before
+  // the start.
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < Anzahl) {
+    throw Fehler(EINVAL, u"Kürzen von", Name);
   }
-  ::close(fd);
-  return erfolg;
+  const auto laenge = static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl);
+  if (::ftruncate(datei.Get(), laenge) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  // The close is not looked at: the file is cut.
 }
 
 TEingabedatei::~TEingabedatei() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
 }
 
-bool TEingabedatei::Oeffne(std::u16string_view Name) {
+void TEingabedatei::Oeffne(std::u16string_view Name) {
   const std::string n = Nativ(Name);
-  if (n.empty()) return false;
+  if (n.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
   // A name that once named a pipe may name an ordinary file now (a reused descriptor).
   struct stat vorher;
   const TKopie* kopie = ::stat(n.c_str(), &vorher) == 0 && NurEinmalLesbar(vorher) ? GefundeneKopie(n) : nullptr;
   int fd = -1;
   if (kopie == nullptr) {
     fd = ::open(n.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) throw Fehler(errno, u"Öffnen von", Name);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const bool geprueft = ::fstat(fd, &st) == 0;
+    if (!geprueft || S_ISDIR(st.st_mode)) {
+      const int fehler = geprueft ? EISDIR : errno;
       ::close(fd);
-      return false;
+      throw Fehler(fehler, u"Öffnen von", Name);
     }
     if (NurEinmalLesbar(st)) {
       kopie = &Kopie(n, fd);
@@ -546,39 +586,41 @@ bool TEingabedatei::Oeffne(std::u16string_view Name) {
   }
   // Each opening gets a descriptor of its own onto the copy, with its own lifetime.
   if (kopie != nullptr) {
-    if (kopie->fd < 0) return false;
+    if (kopie->fd < 0) throw Fehler(kopie->fehler, u"Kopieren von", Name);
     fd = ::fcntl(kopie->fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) throw Fehler(errno, u"Öffnen von", Name);
   }
   fd_ = fd;
-  return true;
+  name_ = Name;
 }
 
 std::int64_t TEingabedatei::Groesse() const {
+  if (fd_ < 0) return -1;
   struct stat st;
-  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", name_);
+  return S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(fd_), Ziel, Anzahl);
-    if (n < 0 && errno == EINTR) continue;
-    return n;
+    if (n >= 0) return n;
+    if (errno != EINTR) throw Fehler(errno, u"Lesen von", name_);
   }
 }
 
 std::int64_t TEingabedatei::LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) {
   for (;;) {
     const ssize_t n = ::pread(static_cast<int>(fd_), Ziel, Anzahl, static_cast<off_t>(Position));
-    if (n < 0 && errno == EINTR) continue;
-    return n;
+    if (n >= 0) return n;
+    if (errno != EINTR) throw Fehler(errno, u"Lesen von", name_);
   }
 }
 
 TEingabedatei::TStand TEingabedatei::Stand() const {
+  if (fd_ < 0) return {};
   struct stat st;
-  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return {};
+  if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", name_);
   return {static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
@@ -589,13 +631,13 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
 // temporary copy that is copied into the target in place once it is complete.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsname_(Name) {
   const std::string gesucht = Nativ(Name);
-  if (gesucht.empty()) throw Fehler(ENOENT);
+  if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
   TOrt ort = FindeOrt(gesucht);
   if (ort.deskriptor >= 0) {
     // What is written goes through that very descriptor: at its offset, in its append mode,
     // into a pipe, a terminal or a file alike, which is never replaced or cut.
     fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0) throw Fehler(errno);
+    if (fd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
     art_ = TArt::Direkt;
     return;
   }
@@ -603,18 +645,18 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
   // The folder is opened for reading where it may be, so that it can be synced; a folder
   // that may be written but not listed can still hold the file.
   int ordner = ::openat(ort.ordner.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (ordner < 0 && errno != EACCES) throw Fehler(errno);
+  if (ordner < 0 && errno != EACCES) throw Fehler(errno, u"Öffnen des Ordners von", Name);
   ordnerLesbar_ = ordner >= 0;
   ordner_ = ordnerLesbar_ ? ordner : ort.ordner.Release();
 
   struct stat alt;
   bool vorhanden = true;
   if (::fstatat(ordner_, basis_.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) throw Fehler(errno);
+    if (errno != ENOENT) throw Fehler(errno, u"Prüfen von", Name);
     vorhanden = false;
   }
-  if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP);  // put there since the walk
-  if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR);
+  if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
+  if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
   int fd;
   if (vorhanden && !S_ISREG(alt.st_mode)) {
     fd_ = OeffneDirekt(ordner_, basis_);
@@ -626,11 +668,11 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
   } else if ((fd = OeffneTemporaer(ordner_, basis_)) >= 0) {
     art_ = TArt::Temporaer;
   } else {
-    if (!vorhanden) throw Fehler(errno);
+    if (!vorhanden) throw Fehler(errno, u"Anlegen einer Datei neben", Name);
     zielFd_ = ::openat(ordner_, basis_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (zielFd_ < 0) throw Fehler(errno);
+    if (zielFd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
     fd = UnbenannteTemporaerdatei();
-    if (fd < 0) throw Fehler(errno);
+    if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", Name);
     art_ = TArt::AnOrt;
   }
   fd_ = fd;
@@ -646,17 +688,17 @@ TAusgabedatei::~TAusgabedatei() {
 }
 
 void TAusgabedatei::Schreibe(std::string_view Bytes) {
-  if (fd_ < 0) throw Fehler(EBADF);
+  if (fd_ < 0) throw Fehler(EBADF, u"Schreiben von", ziel_);
   while (!Bytes.empty()) {
     const ssize_t n = ::write(static_cast<int>(fd_), Bytes.data(), Bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC);
+    if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
     Bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl) {
-  if (fd_ < 0) throw Fehler(EBADF);
+  if (fd_ < 0) throw Fehler(EBADF, u"Schreiben von", ziel_);
   constexpr std::size_t kHoechstens = 512;
   iovec teile[kHoechstens];
   while (Anzahl > 0) {
@@ -672,7 +714,7 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
     while (offen > 0) {
       const ssize_t geschrieben = ::writev(static_cast<int>(fd_), teil, static_cast<int>(rest));
       if (geschrieben < 0 && errno == EINTR) continue;
-      if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC);
+      if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
       offen -= static_cast<std::size_t>(geschrieben);
       // A short write leaves the rest of the pieces for the next call.
       auto uebrig = static_cast<std::size_t>(geschrieben);
@@ -697,14 +739,14 @@ void TAusgabedatei::Uebernimm() {
   if (fd_ < 0 || uebernommen_) return;
   TFd datei(static_cast<int>(std::exchange(fd_, -1)));
   if (art_ == TArt::Direkt) {
-    if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno);
+    if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
     uebernommen_ = true;
     return;
   }
   if (art_ == TArt::AnOrt) {
     TFd ziel(static_cast<int>(std::exchange(zielFd_, -1)));
-    KopiereAnOrt(datei.Get(), ziel.Get());
-    if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno);
+    KopiereAnOrt(datei.Get(), ziel.Get(), basis_);
+    if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
     uebernommen_ = true;
     return;
   }
@@ -712,14 +754,16 @@ void TAusgabedatei::Uebernimm() {
   // folder: only complete, final data takes the target's place.
   const int ordner = static_cast<int>(ordner_);
   GibEigentumUndRechte(datei.Get(), ordner, basis_);
-  if (::fsync(datei.Get()) != 0) throw Fehler(errno);
+  if (::fsync(datei.Get()) != 0) throw Fehler(errno, u"Sichern von", ziel_);
   if (art_ == TArt::Neu) Benenne(datei.Get(), ordner, basis_);
-  if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno);
-  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) throw Fehler(errno);
+  if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
+  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) {
+    throw Fehler(errno, u"Ersetzen von", ziel_);
+  }
   uebernommen_ = true;
   TTemporaerName::Vergiss();
   // The replacement itself survives a power cut only once its folder is on the disk.
-  if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno);
+  if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno, u"Sichern des Ordners von", ziel_);
 }
 
 }  // namespace plattform

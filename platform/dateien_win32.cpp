@@ -11,7 +11,22 @@
 namespace plattform {
 namespace {
 
-EInOutError Fehler(DWORD code) { return EInOutError(u"", static_cast<int>(code)); }
+// The system's refusal, code, of a step on a name. The code is the first argument, so that a
+// caller's GetLastError is taken before anything else can change it.
+EInOutError Fehler(DWORD code, std::u16string_view tat, std::u16string_view name = {}) {
+  return EInOutError::System(static_cast<int>(code), tat, name);
+}
+EInOutError Fehler(DWORD code, std::u16string_view tat, std::wstring_view name) {
+  return EInOutError::System(static_cast<int>(code), tat, win32::Utf16(name));
+}
+
+// Closes a handle when its owner goes, on every way out.
+struct TSchliesse {
+  HANDLE h;
+  ~TSchliesse() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+};
 
 constexpr DWORD kHoechstensJeAufruf = 1u << 30;
 
@@ -71,12 +86,13 @@ std::wstring LetztesLinkziel(const std::wstring& name) {
   return ziel;
 }
 
-void SchreibeAlles(HANDLE h, const char* daten, std::size_t laenge) {
+// Writes all bytes to h; name is the file's, for the context of an error.
+void SchreibeAlles(HANDLE h, const char* daten, std::size_t laenge, std::u16string_view name) {
   while (laenge > 0) {
     DWORD geschrieben = 0;
     const DWORD jetzt = static_cast<DWORD>(std::min<std::size_t>(laenge, kHoechstensJeAufruf));
-    if (!::WriteFile(h, daten, jetzt, &geschrieben, nullptr)) throw Fehler(::GetLastError());
-    if (geschrieben == 0) throw Fehler(ERROR_DISK_FULL);
+    if (!::WriteFile(h, daten, jetzt, &geschrieben, nullptr)) throw Fehler(::GetLastError(), u"Schreiben von", name);
+    if (geschrieben == 0) throw Fehler(ERROR_DISK_FULL, u"Schreiben von", name);
     daten += geschrieben;
     laenge -= geschrieben;
   }
@@ -86,49 +102,54 @@ void SchreibeAlles(HANDLE h, const char* daten, std::size_t laenge) {
 
 std::int64_t Dateigroesse(std::u16string_view Name) {
   const std::wstring name = win32::Dateiname(Name);
-  if (name.empty()) return -1;
+  if (name.empty()) throw Fehler(ERROR_INVALID_NAME, u"Prüfen von", Name);
   const DWORD noetig = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-  if (noetig == 0) return -1;
+  if (noetig == 0) throw Fehler(::GetLastError(), u"Prüfen von", Name);
   std::wstring voll(noetig, L'\0');
   voll.resize(::GetFullPathNameW(name.c_str(), noetig, voll.data(), nullptr));
   WIN32_FIND_DATAW daten;
   const HANDLE suche = ::FindFirstFileW(voll.c_str(), &daten);
-  if (suche == INVALID_HANDLE_VALUE) return -1;
+  if (suche == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Prüfen von", Name);
   ::FindClose(suche);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(daten.nFileSizeHigh) << 32) | daten.nFileSizeLow);
 }
 
-bool KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
-  const HANDLE h = ::CreateFileW(win32::Dateiname(Name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool erfolg = false;
+void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
+  const TSchliesse datei{::CreateFileW(win32::Dateiname(Name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (datei.h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Öffnen von", Name);
   LARGE_INTEGER groesse;
-  if (::GetFileSizeEx(h, &groesse) && static_cast<std::uint64_t>(groesse.QuadPart) >= Anzahl) {
-    LARGE_INTEGER neu;
-    neu.QuadPart = groesse.QuadPart - static_cast<LONGLONG>(Anzahl);
-    erfolg = ::SetFilePointerEx(h, neu, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+  if (!::GetFileSizeEx(datei.h, &groesse)) throw Fehler(::GetLastError(), u"Kürzen von", Name);
+  // What the system itself would say of an end before the start.
+  if (static_cast<std::uint64_t>(groesse.QuadPart) < Anzahl) throw Fehler(ERROR_NEGATIVE_SEEK, u"Kürzen von", Name);
+  LARGE_INTEGER neu;
+  neu.QuadPart = groesse.QuadPart - static_cast<LONGLONG>(Anzahl);
+  if (!::SetFilePointerEx(datei.h, neu, nullptr, FILE_BEGIN) || !::SetEndOfFile(datei.h)) {
+    throw Fehler(::GetLastError(), u"Kürzen von", Name);
   }
-  ::CloseHandle(h);
-  return erfolg;
+  // The close is not looked at: the file is cut.
 }
 
 TEingabedatei::~TEingabedatei() {
   if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
 }
 
-bool TEingabedatei::Oeffne(std::u16string_view Name) {
-  const HANDLE h = ::CreateFileW(win32::Dateiname(Name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+void TEingabedatei::Oeffne(std::u16string_view Name) {
+  const std::wstring name = win32::Dateiname(Name);
+  if (name.empty()) throw Fehler(ERROR_INVALID_NAME, u"Öffnen von", Name);
+  const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Öffnen von", Name);
   fd_ = reinterpret_cast<std::intptr_t>(h);
-  return true;
+  name_ = Name;
 }
 
 std::int64_t TEingabedatei::Groesse() const {
+  if (fd_ == -1) return -1;
   const HANDLE h = reinterpret_cast<HANDLE>(fd_);
+  if (::GetFileType(h) != FILE_TYPE_DISK) return -1;
   LARGE_INTEGER groesse;
-  if (fd_ == -1 || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &groesse)) return -1;
+  if (!::GetFileSizeEx(h, &groesse)) throw Fehler(::GetLastError(), u"Prüfen von", name_);
   return groesse.QuadPart;
 }
 
@@ -136,8 +157,10 @@ std::int64_t TEingabedatei::Lies(char* Ziel, std::size_t Anzahl) {
   DWORD gelesen = 0;
   const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(Anzahl, kHoechstensJeAufruf));
   if (!::ReadFile(reinterpret_cast<HANDLE>(fd_), Ziel, wunsch, &gelesen, nullptr)) {
+    const DWORD fehler = ::GetLastError();
     // The writer of a pipe has closed its end: that is the end of the input.
-    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    if (fehler == ERROR_BROKEN_PIPE) return 0;
+    throw Fehler(fehler, u"Lesen von", name_);
   }
   return gelesen;
 }
@@ -149,14 +172,20 @@ std::int64_t TEingabedatei::LiesAb(std::uint64_t Position, char* Ziel, std::size
   DWORD gelesen = 0;
   const DWORD wunsch = static_cast<DWORD>(std::min<std::size_t>(Anzahl, kHoechstensJeAufruf));
   if (!::ReadFile(reinterpret_cast<HANDLE>(fd_), Ziel, wunsch, &gelesen, &stelle)) {
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    const DWORD fehler = ::GetLastError();
+    if (fehler == ERROR_HANDLE_EOF) return 0;
+    throw Fehler(fehler, u"Lesen von", name_);
   }
   return gelesen;
 }
 
 TEingabedatei::TStand TEingabedatei::Stand() const {
+  // A pipe or a device has no size or time of its own: it is read once.
+  if (fd_ == -1 || ::GetFileType(reinterpret_cast<HANDLE>(fd_)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info;
-  if (fd_ == -1 || !::GetFileInformationByHandle(reinterpret_cast<HANDLE>(fd_), &info)) return {};
+  if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(fd_), &info)) {
+    throw Fehler(::GetLastError(), u"Prüfen von", name_);
+  }
   return {static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
           static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                     info.ftLastWriteTime.dwLowDateTime)};
@@ -193,7 +222,9 @@ HANDLE OeffneTemporaer(const std::wstring& ordner) {
 std::wstring TemporaererOrdner() {
   wchar_t ordner[MAX_PATH + 2];
   const DWORD n = ::GetTempPathW(MAX_PATH + 2, ordner);
-  if (n == 0 || n > MAX_PATH + 1) throw Fehler(n == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+  if (n == 0 || n > MAX_PATH + 1) {
+    throw Fehler(n == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE, u"Suchen des temporären Ordners");
+  }
   return std::wstring(ordner, n);
 }
 
@@ -215,16 +246,18 @@ class THalteAbbruch {
   static inline volatile LONG gekommen_ = 0;
 };
 
-LONGLONG Groesse(HANDLE h) {
+LONGLONG Groesse(HANDLE h, std::wstring_view name) {
   LARGE_INTEGER groesse;
-  if (!::GetFileSizeEx(h, &groesse)) throw Fehler(::GetLastError());
+  if (!::GetFileSizeEx(h, &groesse)) throw Fehler(::GetLastError(), u"Prüfen von", name);
   return groesse.QuadPart;
 }
 
-void SetzeEnde(HANDLE h, LONGLONG position) {
+void SetzeEnde(HANDLE h, LONGLONG position, std::wstring_view name) {
   LARGE_INTEGER stelle;
   stelle.QuadPart = position;
-  if (!::SetFilePointerEx(h, stelle, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) throw Fehler(::GetLastError());
+  if (!::SetFilePointerEx(h, stelle, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
+    throw Fehler(::GetLastError(), u"Kürzen von", name);
+  }
 }
 
 // Writing in place, where the target's folder takes no new file: the whole output stands
@@ -235,11 +268,8 @@ void SetzeEnde(HANDLE h, LONGLONG position) {
 void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
   const HANDLE quelle = ::CreateFileW(von, GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (quelle == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
-  struct TSchliesse {
-    HANDLE h;
-    ~TSchliesse() { ::CloseHandle(h); }
-  } q{quelle};
+  if (quelle == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Öffnen von", std::wstring_view(von));
+  const TSchliesse q{quelle};
   const DWORD alteAttribute = ::GetFileAttributesW(ziel.c_str());
   ::SetFileAttributesW(ziel.c_str(), FILE_ATTRIBUTE_NORMAL);
   const HANDLE h = ::CreateFileW(ziel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -247,11 +277,11 @@ void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD fehler = ::GetLastError();
     if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
-    throw Fehler(fehler);
+    throw Fehler(fehler, u"Öffnen von", ziel);
   }
   TSchliesse z{h};
-  const LONGLONG neu = Groesse(quelle);
-  const LONGLONG alt = Groesse(h);
+  const LONGLONG neu = Groesse(quelle, von);
+  const LONGLONG alt = Groesse(h, ziel);
   if (neu > alt) {
     // The space of the new size is reserved without moving the file's end, so that a full
     // disk stops the save here, with the target as it was; where the system cannot reserve,
@@ -262,25 +292,26 @@ void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
       const DWORD fehler = ::GetLastError();
       if (fehler == ERROR_DISK_FULL || fehler == ERROR_HANDLE_DISK_FULL) {
         if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
-        throw Fehler(fehler);
+        throw Fehler(fehler, u"Reservieren von Platz für", ziel);
       }
     }
   }
   {
     THalteAbbruch halten;
     LARGE_INTEGER anfang{};
-    if (!::SetFilePointerEx(h, anfang, nullptr, FILE_BEGIN)) throw Fehler(::GetLastError());
+    if (!::SetFilePointerEx(h, anfang, nullptr, FILE_BEGIN)) throw Fehler(::GetLastError(), u"Kopieren nach", ziel);
     std::string puffer(std::size_t{1} << 20, '\0');
+    const std::u16string zielname = win32::Utf16(ziel);
     for (;;) {
       DWORD gelesen = 0;
       if (!::ReadFile(quelle, puffer.data(), static_cast<DWORD>(puffer.size()), &gelesen, nullptr)) {
-        throw Fehler(::GetLastError());
+        throw Fehler(::GetLastError(), u"Kopieren nach", ziel);
       }
       if (gelesen == 0) break;
-      SchreibeAlles(h, puffer.data(), gelesen);
+      SchreibeAlles(h, puffer.data(), gelesen, zielname);
     }
-    SetzeEnde(h, neu);
-    if (!::FlushFileBuffers(h)) throw Fehler(::GetLastError());
+    SetzeEnde(h, neu, ziel);
+    if (!::FlushFileBuffers(h)) throw Fehler(::GetLastError(), u"Sichern von", ziel);
     if (THalteAbbruch::Gekommen()) {
       ::CloseHandle(h);
       z.h = INVALID_HANDLE_VALUE;
@@ -297,7 +328,7 @@ void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
 // into the target in place.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   const std::wstring name = win32::Dateiname(Name);
-  if (name.empty()) throw Fehler(ERROR_INVALID_NAME);
+  if (name.empty()) throw Fehler(ERROR_INVALID_NAME, u"Öffnen von", Name);
   HANDLE h = OeffneDirekt(name);
   if (h != INVALID_HANDLE_VALUE) {
     fd_ = reinterpret_cast<std::intptr_t>(h);
@@ -312,9 +343,11 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
   } else {
     // The target's folder takes no new file: the output goes to the user's temporary folder
     // first, and into the target only once it is complete. That needs a target to write into.
-    if (::GetFileAttributesW(ziel.c_str()) == INVALID_FILE_ATTRIBUTES) throw Fehler(::GetLastError());
+    if (::GetFileAttributesW(ziel.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      throw Fehler(::GetLastError(), u"Prüfen von", ziel);
+    }
     h = OeffneTemporaer(TemporaererOrdner());
-    if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+    if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Anlegen einer temporären Datei für", ziel);
     art_ = TArt::AnOrt;
   }
   arbeitsname_ = win32::Utf16(TTemporaerName::Name());
@@ -327,8 +360,8 @@ TAusgabedatei::~TAusgabedatei() {
 }
 
 void TAusgabedatei::Schreibe(std::string_view Bytes) {
-  if (fd_ == -1) throw Fehler(ERROR_INVALID_HANDLE);
-  SchreibeAlles(reinterpret_cast<HANDLE>(fd_), Bytes.data(), Bytes.size());
+  if (fd_ == -1) throw Fehler(ERROR_INVALID_HANDLE, u"Schreiben von", ziel_);
+  SchreibeAlles(reinterpret_cast<HANDLE>(fd_), Bytes.data(), Bytes.size(), ziel_);
 }
 
 void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl) {
@@ -353,7 +386,7 @@ void TAusgabedatei::BeendeSchreiben() {
   if (fd_ == -1 || art_ == TArt::Direkt) return;
   const HANDLE h = reinterpret_cast<HANDLE>(fd_);
   fd_ = -1;
-  if (!::CloseHandle(h)) throw Fehler(::GetLastError());
+  if (!::CloseHandle(h)) throw Fehler(::GetLastError(), u"Schließen von", ziel_);
 }
 
 void TAusgabedatei::Uebernimm() {
@@ -361,7 +394,7 @@ void TAusgabedatei::Uebernimm() {
   if (fd_ != -1) {
     const HANDLE h = reinterpret_cast<HANDLE>(fd_);
     fd_ = -1;
-    if (!::CloseHandle(h)) throw Fehler(::GetLastError());
+    if (!::CloseHandle(h)) throw Fehler(::GetLastError(), u"Schließen von", ziel_);
   }
   if (art_ == TArt::Direkt) {
     uebernommen_ = true;
@@ -376,11 +409,11 @@ void TAusgabedatei::Uebernimm() {
   // Only the complete, cut file is made durable before it takes the target's place.
   const HANDLE h = ::CreateFileW(TTemporaerName::Name(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError());
+  if (h == INVALID_HANDLE_VALUE) throw Fehler(::GetLastError(), u"Sichern von", ziel_);
   const bool gesichert = ::FlushFileBuffers(h);
   const DWORD sicherungsfehler = ::GetLastError();
   ::CloseHandle(h);
-  if (!gesichert) throw Fehler(sicherungsfehler);
+  if (!gesichert) throw Fehler(sicherungsfehler, u"Sichern von", ziel_);
   const std::wstring ziel = win32::Breit(ziel_);
   // A read-only, hidden or system target is replaced like any other; if the replacement
   // fails, it keeps its marks.
@@ -389,7 +422,7 @@ void TAusgabedatei::Uebernimm() {
   if (!::MoveFileExW(TTemporaerName::Name(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD fehler = ::GetLastError();
     if (alteAttribute != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(ziel.c_str(), alteAttribute);
-    throw Fehler(fehler);
+    throw Fehler(fehler, u"Ersetzen von", ziel_);
   }
   uebernommen_ = true;
   TTemporaerName::Vergiss();

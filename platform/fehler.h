@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace plattform {
 
@@ -20,16 +21,43 @@ class Exception : public std::exception {
   std::u16string message_;
 };
 
-/// An input/output error; ErrorCode is the system's error number (0 when there is none).
+/// An input/output error. ErrorCode is the system's error number (errno, or the Win32 error
+/// on Windows), 0 where the system reported none; Zusammenhang says what was being done and
+/// on which name, for whoever looks at the error: the report shows only the message.
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(std::u16string Message, int ErrorCode = 0)
-      : Exception(std::move(Message)), errorCode_(ErrorCode) {}
+  explicit EInOutError(std::u16string Message, int ErrorCode = 0, std::u16string Zusammenhang = {})
+      : Exception(std::move(Message)), errorCode_(ErrorCode), zusammenhang_(std::move(Zusammenhang)) {}
+
+  /// A step that the system refused with ErrorCode: the message "Ein-/Ausgabefehler <code>",
+  /// the context Tat followed by the name in double quotes, where there is one
+  /// ("Lesen von \"buch.brl\"").
+  static EInOutError System(int ErrorCode, std::u16string_view Tat, std::u16string_view Name = {}) {
+    return EInOutError(u"Ein-/Ausgabefehler " + Dezimal(ErrorCode), ErrorCode, Kontext(Tat, Name));
+  }
+  /// A file that ended before the size it was measured with: it changed while it was read.
+  /// ErrorCode 0, as the system reported nothing; the context as for System.
+  static EInOutError Veraendert(std::u16string_view Tat, std::u16string_view Name = {}) {
+    return EInOutError(u"Die Datei hat sich beim Lesen verändert", 0, Kontext(Tat, Name));
+  }
+
   std::u16string KlassenName() const override { return u"EInOutError"; }
   int ErrorCode() const { return errorCode_; }
+  const std::u16string& Zusammenhang() const { return zusammenhang_; }
 
  private:
+  static std::u16string Kontext(std::u16string_view tat, std::u16string_view name) {
+    std::u16string kontext(tat);
+    if (!name.empty()) kontext.append(u" \"").append(name).append(u"\"");
+    return kontext;
+  }
+  static std::u16string Dezimal(int zahl) {
+    const std::string ziffern = std::to_string(zahl);
+    return std::u16string(ziffern.begin(), ziffern.end());
+  }
+
   int errorCode_;
+  std::u16string zusammenhang_;
 };
 
 /// Raised in place of std::bad_alloc, so that running out of memory is reported like any error.

@@ -16,9 +16,9 @@ inline constexpr std::uint32_t ENABLE_PROCESSED_OUTPUT = 0x0001;
 /// Sets and clears bits of a standard handle's console mode; false when the handle is no console.
 bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32_t Loeschen);
 
-/// Writes the text to standard output in the console's encoding, unbuffered.
-/// Gives 0, or the system's error code when the text could not be written completely.
-int SchreibeStandardausgabe(std::u16string_view Text);
+/// Writes the text to standard output in the console's encoding, unbuffered. Raises
+/// EInOutError with the system's error code when it could not be written completely.
+void SchreibeStandardausgabe(std::u16string_view Text);
 
 /// Name as the console may show it. On POSIX every control character (C0, DEL, C1, and a
 /// stray byte 0x80..0x9F of a name that is not UTF-8) becomes "?", so that a name cannot

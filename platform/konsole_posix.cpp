@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/fehler.h"
 #include "platform/namen_posix.h"
 
 namespace plattform {
@@ -15,18 +16,17 @@ bool AendereKonsolenmodus(StandardKanal, std::uint32_t, std::uint32_t) {
   return false;  // POSIX terminals have no console modes of this kind.
 }
 
-int SchreibeStandardausgabe(std::u16string_view Text) {
+void SchreibeStandardausgabe(std::u16string_view Text) {
   const std::string bytes = posix::NachSystem(Text);
   std::size_t erledigt = 0;
   while (erledigt < bytes.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + erledigt, bytes.size() - erledigt);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      throw EInOutError::System(errno, u"Schreiben auf die Standardausgabe");
     }
     erledigt += static_cast<std::size_t>(n);
   }
-  return 0;
 }
 
 std::u16string Anzeigename(std::u16string_view Name) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/fehler.h"
+
 namespace plattform {
 namespace {
 
@@ -28,8 +30,8 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
   return ::SetConsoleMode(h, modus) != 0;
 }
 
-int SchreibeStandardausgabe(std::u16string_view Text) {
-  if (Text.empty()) return 0;
+void SchreibeStandardausgabe(std::u16string_view Text) {
+  if (Text.empty()) return;
   const UINT codepage = Ausgabecodepage();
   const auto* breit = reinterpret_cast<const wchar_t*>(Text.data());
   const int laenge = static_cast<int>(Text.size());
@@ -41,12 +43,11 @@ int SchreibeStandardausgabe(std::u16string_view Text) {
   while (erledigt < bytes.size()) {
     DWORD geschrieben = 0;
     if (!::WriteFile(h, bytes.data() + erledigt, static_cast<DWORD>(bytes.size() - erledigt), &geschrieben, nullptr)) {
-      return static_cast<int>(::GetLastError());
+      throw EInOutError::System(static_cast<int>(::GetLastError()), u"Schreiben auf die Standardausgabe");
     }
-    if (geschrieben == 0) return ERROR_WRITE_FAULT;
+    if (geschrieben == 0) throw EInOutError::System(ERROR_WRITE_FAULT, u"Schreiben auf die Standardausgabe");
     erledigt += geschrieben;
   }
-  return 0;
 }
 
 std::u16string Anzeigename(std::u16string_view Name) { return std::u16string(Name); }

@@ -3,12 +3,10 @@
 
 #include <bit>
 
-#include "platform/fehler.h"
-
 namespace brldoppel {
 
 void TEingabe::Oeffne(std::u16string_view Name) {
-  if (!datei_.Oeffne(Name)) throw plattform::EInOutError(u"Die Datei kann nicht geöffnet werden");
+  datei_.Oeffne(Name);
   stand_ = datei_.Stand();
   if (TStrom::Lesbar() && datei_.Groesse() >= 0) {
     ausDatei_ = true;

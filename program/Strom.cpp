@@ -61,12 +61,8 @@ void TStrom::Pruefe() {
     marke = *vorgabe_;
   } else {
     char anfang[3] = {};
-    std::size_t gelesen = 0;
-    while (gelesen < std::min<std::uint64_t>(3, groesse_)) {
-      const std::int64_t n = quelle_.LiesAb(gelesen, anfang + gelesen, 3 - gelesen);
-      if (n <= 0) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
-      gelesen += static_cast<std::size_t>(n);
-    }
+    const auto gelesen = static_cast<std::size_t>(std::min<std::uint64_t>(3, groesse_));
+    texte::LiesGanz(quelle_, 0, anfang, gelesen);
     marke = texte::ErkenneMarke(std::string_view(anfang, gelesen));
   }
   merkmale_ = texte::TTextpuffer();

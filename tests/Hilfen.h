@@ -40,4 +40,7 @@ class TAusgabeMitschnitt {
 /// The bytes that console output of Text arrives as when standard output is a file.
 std::string KonsolenBytes(std::u16string_view Text);
 
+/// The system's error code for a file that is missing from an existing folder.
+int NichtGefunden();
+
 }  // namespace testhilfen

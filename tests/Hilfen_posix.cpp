@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "tests/Hilfen.h"
@@ -28,5 +29,7 @@ TAusgabeMitschnitt::~TAusgabeMitschnitt() {
 std::string TAusgabeMitschnitt::Text() const { return ordner_.Lies("stdout"); }
 
 std::string KonsolenBytes(std::u16string_view Text) { return texte::NachUtf8(Text); }
+
+int NichtGefunden() { return ENOENT; }
 
 }  // namespace testhilfen

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <winerror.h>
 
 #include <cstdio>
 
@@ -32,5 +33,7 @@ std::string KonsolenBytes(std::u16string_view Text) {
   plattform::AnsiKodiere(Text, bytes);
   return bytes;
 }
+
+int NichtGefunden() { return ERROR_FILE_NOT_FOUND; }
 
 }  // namespace testhilfen

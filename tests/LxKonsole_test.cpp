@@ -48,14 +48,18 @@ TEST(LxKonsole, FailedWriteRaisesInOutError) {
   ::dup2(voll, STDOUT_FILENO);
   ::close(voll);
   int code = 0;
+  std::u16string meldung;
   try {
     LxKonsole::Schreibe(u"x");
   } catch (const plattform::EInOutError& e) {
     code = e.ErrorCode();
+    meldung = e.Message();
   }
   ::dup2(alt, STDOUT_FILENO);
   ::close(alt);
   EXPECT_EQ(code, ENOSPC);
+  // The report of an escaping error shows this text.
+  EXPECT_TRUE(meldung == u"Ein-/Ausgabefehler 28");
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/Pruefungen.h"
+#include "platform/fehler.h"
 #include "tests/Hilfen.h"
 #include "text/unicode.h"
 
@@ -119,6 +120,61 @@ TEST(Strom, AFileChangedBetweenThePassesIsNoticed) {
   EXPECT_TRUE(geaendert);
 #endif
   EXPECT_EQ(eingabe.Unveraendert(), !geaendert);
+}
+
+// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
+
+// A file cut between the passes ends before the length the first pass measured: the second
+// pass finds it changed, with no code of the system's.
+TEST(Strom, AFileCutBetweenThePassesHasChanged) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string name = ordner.Schreibe("ein.brl", "A\r\nB\fC\r\n");
+  TEingabe eingabe;
+  eingabe.Oeffne(name);
+  eingabe.Strom().Pruefe();
+  std::error_code schnitt;
+  std::filesystem::resize_file(ordner.Pfad() / "ein.brl", 3, schnitt);
+  // Where the open input is shared for reading only (Windows), nobody can cut it.
+  if (schnitt) GTEST_SKIP() << "the open input cannot be cut here";
+  TSpeicherziel ziel;
+  try {
+    eingabe.Strom().Verdopple(ziel, 2, 0, true);
+    ADD_FAILURE() << "no error";
+  } catch (const plattform::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 0);
+    EXPECT_TRUE(e.Message() == u"Die Datei hat sich beim Lesen verändert");
+    EXPECT_TRUE(e.Zusammenhang() == u"Lesen von \"" + name + u"\"");
+  }
+}
+
+// A read that the system refuses is never taken for a changed file: it keeps the system's
+// code and the file's name. A process's own memory cannot be read at address 0: Linux says
+// EIO, Wine, which reaches the same file, a code of its own.
+TEST(Strom, AReadTheSystemRefusesKeepsItsCode) {
+  plattform::TEingabedatei datei;
+  try {
+    datei.Oeffne(u"/proc/self/mem");
+  } catch (const plattform::EInOutError&) {
+    GTEST_SKIP() << "no /proc/self/mem";
+  }
+  texte::TDateiquelle quelle(datei);
+  TStrom strom(quelle, 4096);
+  try {
+    strom.Pruefe();
+    ADD_FAILURE() << "no error";
+  } catch (const plattform::EInOutError& e) {
+    const std::string code = std::to_string(e.ErrorCode());
+    EXPECT_NE(e.ErrorCode(), 0);
+    EXPECT_TRUE(e.Message() == u"Ein-/Ausgabefehler " + std::u16string(code.begin(), code.end()));
+    EXPECT_TRUE(e.Zusammenhang() == u"Lesen von \"/proc/self/mem\"");
+  }
 }
 
 }  // namespace

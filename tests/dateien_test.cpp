@@ -7,8 +7,13 @@
 #include <fstream>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <cstdlib>
+#include <functional>
 
 #include "lib/LxFiles/LxFiles.h"
 #include "platform/fehler.h"
@@ -61,13 +66,57 @@ TEST(Dateien, ANameHoldingU0000NamesNothing) {
   const std::u16string vorn = ordner.Schreibe("a", "x");
   const std::u16string name = vorn + u'\0' + u"b";
   EXPECT_FALSE(plattform::DateiExistiert(name));
-  EXPECT_EQ(plattform::Dateigroesse(name), -1);
-  EXPECT_FALSE(plattform::KuerzeDatei(name, 1));
+  EXPECT_THROW(plattform::Dateigroesse(name), plattform::EInOutError);
+  EXPECT_THROW(plattform::KuerzeDatei(name, 1), plattform::EInOutError);
   plattform::TEingabedatei eingabe;
-  EXPECT_FALSE(eingabe.Oeffne(name));
+  EXPECT_THROW(eingabe.Oeffne(name), plattform::EInOutError);
   EXPECT_THROW(plattform::TAusgabedatei{name}, plattform::EInOutError);
   EXPECT_EQ(ordner.Lies("a"), "x");
   EXPECT_EQ(AnzahlDateien(ordner.Pfad()), 1u);
+}
+
+// The error an operation raises: its code and context; code -1 when it raised none.
+struct TFehler {
+  int code = -1;
+  std::u16string zusammenhang;
+};
+TFehler FehlerVon(const std::function<void()>& tat) {
+  try {
+    tat();
+  } catch (const plattform::EInOutError& e) {
+    return {e.ErrorCode(), e.Zusammenhang()};
+  }
+  return {};
+}
+
+// Each operation that the system refuses says with the system's code what it did on which
+// name; a file too short to be cut is left as it was.
+TEST(Dateien, ARefusalKeepsTheSystemsCodeAndTheName) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string fehlt = ordner.Name("fehlt.brl");
+  const std::u16string eins = ordner.Schreibe("eins.brl", "x");
+  plattform::TEingabedatei eingabe;
+  const struct {
+    const char* name;
+    std::function<void()> tat;
+    bool nichtGefunden;  // else any code of the system's
+    std::u16string zusammenhang;
+  } faelle[] = {
+      {"size of a missing file", [&] { plattform::Dateigroesse(fehlt); }, true, u"Prüfen von \"" + fehlt + u"\""},
+      {"opening a missing file", [&] { eingabe.Oeffne(fehlt); }, true, u"Öffnen von \"" + fehlt + u"\""},
+      {"cutting a missing file", [&] { plattform::KuerzeDatei(fehlt, 2); }, true, u"Öffnen von \"" + fehlt + u"\""},
+      {"cutting 2 bytes off 1", [&] { plattform::KuerzeDatei(eins, 2); }, false, u"Kürzen von \"" + eins + u"\""},
+  };
+  for (const auto& fall : faelle) {
+    const TFehler fehler = FehlerVon(fall.tat);
+    if (fall.nichtGefunden) {
+      EXPECT_EQ(fehler.code, testhilfen::NichtGefunden()) << fall.name;
+    } else {
+      EXPECT_GT(fehler.code, 0) << fall.name;
+    }
+    EXPECT_TRUE(fehler.zusammenhang == fall.zusammenhang) << fall.name;
+  }
+  EXPECT_EQ(ordner.Lies("eins.brl"), "x");
 }
 
 TEST(StringList, AnUnpairedSurrogateIsSavedAsValidUtf8) {
@@ -100,13 +149,41 @@ TEST(Dateien, APipeIsReadOnceAndOpenedAsItsCopy) {
   EXPECT_EQ(plattform::Dateigroesse(name), 3);
   for (int mal = 0; mal < 2; ++mal) {
     plattform::TEingabedatei eingabe;
-    ASSERT_TRUE(eingabe.Oeffne(name));
+    eingabe.Oeffne(name);
     EXPECT_EQ(eingabe.Groesse(), 3);
     char puffer[4] = {};
     EXPECT_EQ(eingabe.LiesAb(0, puffer, 4), 3);
     EXPECT_EQ(std::string(puffer), "A\fB");
   }
   ::close(enden[0]);
+}
+
+// A pipe whose copy fails, here for want of a temporary folder, keeps the cause: asking its
+// size and opening it raise it, and the pipe is not read again.
+TEST(Dateien, APipeWhoseCopyFailsKeepsTheCause) {
+  testhilfen::TTempOrdner ordner;
+  const fs::path rohr = ordner.Pfad() / "rohr";
+  ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
+  // A writer, so that opening the pipe for reading does not wait.
+  const int schreiber = ::open(rohr.c_str(), O_RDWR);
+  ASSERT_GE(schreiber, 0);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string altesTmp = tmp != nullptr ? tmp : "";
+  ::setenv("TMPDIR", (ordner.Pfad() / "fehlt").c_str(), 1);
+  const std::u16string name = ordner.Name("rohr");
+  plattform::TEingabedatei eingabe;
+  for (const TFehler& fehler : {FehlerVon([&] { plattform::Dateigroesse(name); }),
+                                FehlerVon([&] { eingabe.Oeffne(name); })}) {
+    EXPECT_EQ(fehler.code, ENOENT);
+    EXPECT_TRUE(fehler.zusammenhang == u"Kopieren von \"" + name + u"\"");
+  }
+  EXPECT_EQ(LxFiles::DateiGroesse(name), -1);
+  if (tmp != nullptr) {
+    ::setenv("TMPDIR", altesTmp.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ::close(schreiber);
 }
 
 // A link put in the target's place while the file was written takes neither the new file's

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/dateien.h"
@@ -19,9 +20,24 @@ namespace texte {
 class TQuelle {
  public:
   virtual ~TQuelle() = default;
-  /// Reads up to Anzahl bytes from Position on: the number read, 0 at the end, -1 on failure.
+  /// Reads up to Anzahl bytes from Position on: the number read, 0 at the end. Raises
+  /// EInOutError, with the system's error code, when they cannot be read.
   virtual std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) = 0;
+  /// The file the bytes come from, for the context of an error; empty for memory.
+  virtual std::u16string Name() const { return {}; }
 };
+
+/// Reads the Anzahl bytes from Position on, which the source held when it was measured.
+/// Raises what the source raises when a read fails, and EInOutError::Veraendert, with no
+/// error code, when the source ends before them: then it has changed since.
+inline void LiesGanz(TQuelle& Quelle, std::uint64_t Position, char* Ziel, std::size_t Anzahl) {
+  std::size_t gelesen = 0;
+  while (gelesen < Anzahl) {
+    const std::int64_t n = Quelle.LiesAb(Position + gelesen, Ziel + gelesen, Anzahl - gelesen);
+    if (n == 0) throw plattform::EInOutError::Veraendert(u"Lesen von", Quelle.Name());
+    gelesen += static_cast<std::size_t>(n);
+  }
+}
 
 /// Bytes in memory.
 class TSpeicherquelle final : public TQuelle {
@@ -45,6 +61,7 @@ class TDateiquelle final : public TQuelle {
   std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl) override {
     return datei_.LiesAb(Position, Ziel, Anzahl);
   }
+  std::u16string Name() const override { return datei_.Name(); }
 
  private:
   plattform::TEingabedatei& datei_;
@@ -113,13 +130,7 @@ class TFenster {
       bytes_.Groesse(bytes);
       ziel = bytes_.data();
     }
-    std::size_t gelesen = 0;
-    while (gelesen < bytes) {
-      const std::int64_t n = quelle_.LiesAb(beginn_ + position * sizeof(Ch) + gelesen, ziel + gelesen, bytes - gelesen);
-      // A file that ends early has changed since it was measured.
-      if (n <= 0) throw plattform::EInOutError(u"Die Datei hat sich beim Lesen verändert");
-      gelesen += static_cast<std::size_t>(n);
-    }
+    LiesGanz(quelle_, beginn_ + position * sizeof(Ch), ziel, bytes);
     if constexpr (sizeof(Ch) == 2) {
       if (!eigeneOrdnung) {
         for (std::size_t k = 0; k < breit_.size(); ++k) {

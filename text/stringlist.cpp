@@ -26,7 +26,7 @@ bool AnsiDarstellbarInBloecken(std::u16string_view text) {
 
 // Reads the whole of an open file. Its size is only a hint: it may be a pipe or may grow while
 // it is read.
-bool LeseDatei(plattform::TEingabedatei& datei, TBytepuffer& Inhalt) {
+TBytepuffer LeseDatei(plattform::TEingabedatei& datei) {
   const std::int64_t erwartet = datei.Groesse();
   TBytepuffer daten;
   daten.Groesse(static_cast<std::size_t>(erwartet > 0 ? erwartet : 0) + 1);
@@ -34,13 +34,11 @@ bool LeseDatei(plattform::TEingabedatei& datei, TBytepuffer& Inhalt) {
   for (;;) {
     if (gelesen == daten.size()) daten.Groesse(daten.size() * 2 + 65536);
     const std::int64_t n = datei.Lies(daten.data() + gelesen, daten.size() - gelesen);
-    if (n < 0) return false;
     if (n == 0) break;
     gelesen += static_cast<std::size_t>(n);
   }
   daten.Groesse(gelesen);
-  Inhalt = std::move(daten);
-  return true;
+  return daten;
 }
 
 }  // namespace
@@ -185,15 +183,11 @@ void TStringList::SetText(std::u16string_view t) {
 
 void TStringList::LoadFromFile(std::u16string_view Name) {
   plattform::TEingabedatei datei;
-  if (!datei.Oeffne(Name)) throw plattform::EInOutError(u"Die Datei kann nicht geöffnet werden");
+  datei.Oeffne(Name);
   LoadFromStream(datei);
 }
 
-void TStringList::LoadFromStream(plattform::TEingabedatei& Datei) {
-  TBytepuffer bytes;
-  if (!LeseDatei(Datei, bytes)) throw plattform::EInOutError(u"Die Datei kann nicht gelesen werden");
-  LoadFromBytes(std::move(bytes));
-}
+void TStringList::LoadFromStream(plattform::TEingabedatei& Datei) { LoadFromBytes(LeseDatei(Datei)); }
 
 void TStringList::LoadFromBytes(TBytepuffer bytes) {
   auto puffer = std::make_shared<TTextpuffer>();

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/fehler.h"
 #include "platform/konsole.h"
 #include "platform/prozess.h"
 
@@ -11,10 +10,7 @@ namespace LxKonsole {
 
 void Schreibe(std::u16string_view Text) {
   if (Text.empty()) return;
-  const int fehler = plattform::SchreibeStandardausgabe(Text);
-  if (fehler != 0) {
-    throw plattform::EInOutError(Format(u"Ein-/Ausgabefehler %s", {Dezimal(fehler)}), fehler);
-  }
+  plattform::SchreibeStandardausgabe(Text);
 }
 
 void SchreibeZeile(std::u16string_view Text) {
