@@ -188,7 +188,8 @@ class TStrom {
 
   /// The first pass: checks the encoding that the byte-order mark names and counts the page
   /// format. Raises EEncodingError where loading a line list fails too, EInOutError when the
-  /// source cannot be read.
+  /// source cannot be read (with the system's code) or ends before its measured length (a
+  /// changed file).
   void Pruefe();
   const TBefund& Befund() const { return befund_; }
 
