@@ -134,7 +134,7 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, merkmale_.art == TArt::Utf8);
     const Sicht stueck = v.substr(0, n);
     PruefeKodierung(stueck);
-    const auto breite = [this](Sicht t) -> std::int64_t {
+    const auto breite = [&](Sicht t) -> std::int64_t {
       if constexpr (sizeof(Ch) == 1) {
         if (merkmale_.art == TArt::Utf8) return static_cast<std::int64_t>(texte::Utf16Laenge(t));
       }
