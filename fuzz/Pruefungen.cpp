@@ -14,7 +14,7 @@
 #include "platform/ansi.h"
 #include "program/Listen.h"
 #include "program/Strom.h"
-#include "text/prozessor.h"
+#include "text/kern.h"
 #include "text/quelle.h"
 #include "text/stringlist.h"
 #include "text/unicode.h"
@@ -339,13 +339,14 @@ std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
                                std::min(Groesse > 0 ? Groesse - 1 : 0, kVerdopplungHoechstens));
   const std::optional<std::u16string> text = literal::Dekodiert(bytes);
 
-  // The engine with the code for each kind of processor that this one can run.
-  for (const bool avx2 : {false, true}) {
-    texte::ErlaubeAvx2(avx2);
-    if (avx2 && !texte::Avx2()) break;
+  // The engine with each kernel that this processor runs.
+  const texte::TKern& vorher = texte::Kern();
+  for (const texte::TKern* kern : texte::Kerne()) {
+    if (!kern->Verfuegbar()) continue;
+    texte::WaehleKern(*kern);
     fehler += VerdopplungMit(bytes, block, text);
   }
-  texte::ErlaubeAvx2(true);
+  texte::WaehleKern(vorher);
   return fehler;
 }
 

@@ -13,50 +13,14 @@
 #include <string_view>
 
 #include "program/Kopien.h"
+#include "text/kern.h"
 #include "text/quelle.h"
 #include "text/stringlist.h"
 #include "text/zeichen.h"
 
 namespace brldoppel {
 
-/// The page format: the page length in lines and the widest line in 16-bit characters, counted
-/// as ErmittleFormat does; -1 where nothing was counted.
-struct TFormat {
-  std::int64_t Zeilen = -1;
-  std::int64_t Breite = -1;
-};
-
-/// The counting model of the format step, fed one line at a time: a line that holds a form
-/// feed counts for the page it ends and for the next; only its first form feed divides pages.
-class TFormatZaehler {
- public:
-  /// One line: its width before the first form feed (the whole line without one), whether it
-  /// holds one, and its width after it.
-  void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
-    ++z_;
-    format_.Breite = std::max(format_.Breite, Vor);
-    letzteLeerNachFF_ = false;
-    if (!HatFF) return;
-    format_.Zeilen = std::max(format_.Zeilen, z_);
-    z_ = 1;  // the line also opens the next page
-    format_.Breite = std::max(format_.Breite, Nach);
-    letzteLeerNachFF_ = Nach == 0;
-  }
-  /// Anzahl lines without a form feed, none wider than the widest so far.
-  void Zeilen(std::int64_t Anzahl) {
-    z_ += Anzahl;
-    letzteLeerNachFF_ = false;
-  }
-  /// The widest line so far.
-  std::int64_t Breite() const { return format_.Breite; }
-  /// The format after the last line; a form feed that ends the last line opens no page.
-  TFormat Ende() const { return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : z_), format_.Breite}; }
-
- private:
-  std::int64_t z_ = 0;
-  TFormat format_;
-  bool letzteLeerNachFF_ = false;
-};
+using texte::TFormat;
 
 /// What the first pass found, and what the second pass needs.
 struct TBefund {
@@ -66,9 +30,9 @@ struct TBefund {
   /// stretches between form feeds; the last one is doubled only when it is not empty. The
   /// text ends at the last form feed when nothing but one line end follows it, so that such a
   /// form feed opens no further page and an empty page before it is not doubled.
-  std::uint64_t Seitenende = 0;
+  std::uint64_t Textende = 0;
   /// The text gives no page to double: it is a form feed and at most a line end.
-  bool KeineSeite() const { return Seitenende == 0; }
+  bool KeineSeite() const { return Textende == 0; }
 };
 
 /// Takes the pages off a text one at a time, as the first pass has bounded them. A page that
@@ -78,7 +42,7 @@ template <class Ch>
 class TSeitenleser {
  public:
   using Sicht = std::basic_string_view<Ch>;
-  TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Seitenende) : fenster_(Fenster), ende_(Seitenende) {}
+  TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Textende) : fenster_(Fenster), ende_(Textende) {}
 
   /// The next page: where it fits in the window, Ganz and its text without its form feed, and
   /// its LFs; else only where it starts, for Stueck. False when no page is left.
@@ -93,25 +57,25 @@ class TSeitenleser {
     // What is loaded from the page on holds most pages; where it ends before the page does, a
     // block is loaded from the page's start.
     Sicht v = Bis(position_, fenster_.Ab(position_));
-    texte::TSeitenende ende = texte::SucheSeitenende(v);
-    if (ende.ff == Sicht::npos && position_ + v.size() < ende_) {
+    texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
+    if (ff.position == texte::kKeine && position_ + v.size() < ende_) {
       v = Bis(position_, fenster_.Block(position_));
-      ende = texte::SucheSeitenende(v);
+      ff = kern_.SucheFormularvorschub(v);
     }
     Seite.Anfang = position_;
-    if (ende.ff == Sicht::npos && position_ + v.size() < ende_) {
+    if (ff.position == texte::kKeine && position_ + v.size() < ende_) {
       Seite.Ganz = false;
       return true;
     }
     Seite.Ganz = true;
-    Seite.Lfs = ende.lfs;
-    if (ende.ff == Sicht::npos) {
+    Seite.Lfs = ff.lfs;
+    if (ff.position == texte::kKeine) {
       fertig_ = true;
       Seite.Text = v;
       return !v.empty();
     }
-    Seite.Text = v.substr(0, ende.ff);
-    position_ += ende.ff + 1;
+    Seite.Text = v.substr(0, ff.position);
+    position_ += ff.position + 1;
     return true;
   }
 
@@ -125,17 +89,17 @@ class TSeitenleser {
   TStueck Stueck(std::uint64_t Position) {
     Sicht v = Bis(Position, fenster_.Block(Position));
     for (;;) {
-      const texte::TSeitenende ende = texte::SucheSeitenende(v);
-      if (ende.ff != Sicht::npos) {
-        naechste_ = Position + ende.ff + 1;
-        return {v.substr(0, ende.ff), ende.lfs, true};
+      const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
+      if (ff.position != texte::kKeine) {
+        naechste_ = Position + ff.position + 1;
+        return {v.substr(0, ff.position), ff.lfs, true};
       }
       if (Position + v.size() >= ende_) {
         naechste_ = ende_;
-        return {v, ende.lfs, true};
+        return {v, ff.lfs, true};
       }
       // Cut after the last LF, so that every LF of the piece stands before the cut.
-      if (const std::size_t n = Schnitt(v, ende.lfs > 0); n > 0) return {v.substr(0, n), ende.lfs, false};
+      if (const std::size_t n = Schnitt(v, ff.lfs > 0); n > 0) return {v.substr(0, n), ff.lfs, false};
       v = Bis(Position, fenster_.Mehr(Position));
     }
   }
@@ -164,6 +128,7 @@ class TSeitenleser {
   }
 
   texte::TFenster<Ch>& fenster_;
+  const texte::TKern& kern_ = texte::Kern();
   std::uint64_t ende_;
   std::uint64_t position_ = 0;
   std::uint64_t naechste_ = 0;
@@ -198,10 +163,10 @@ class TStrom {
   /// where it holds every character, else as UTF-8 after a byte-order mark. The final CR LF
   /// only with MitLetztemZeilenende.
   template <class Ziel>
-  void Verdopple(Ziel& Ziel_, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
-    TDateiSenke<Ziel> senke(Ziel_, Ausgabekodierung(&merkmale_));
-    const std::uint64_t seiten = merkmale_.breit() ? Durchgang2<char16_t>(senke, MaxZeilen, Leerzeilen)
-                                                   : Durchgang2<char>(senke, MaxZeilen, Leerzeilen);
+  void Verdopple(Ziel& Datei, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
+    TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(&merkmale_));
+    const std::uint64_t seiten = merkmale_.breit() ? VerdoppleAls<char16_t>(senke, MaxZeilen, Leerzeilen)
+                                                   : VerdoppleAls<char>(senke, MaxZeilen, Leerzeilen);
     // Without a page there is no line either, and so no line end.
     if (MitLetztemZeilenende && seiten > 0) senke.Zeilenenden(1);
     senke.Leere();
@@ -219,21 +184,18 @@ class TStrom {
   }
 
  private:
+  // The passes over text of bytes (char) or of 16-bit units (char16_t).
   template <class Ch>
-  TFormat Durchgang1();
+  TFormat PruefeAls();
   template <class Ch>
   std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
   template <class Ch>
   bool PruefeKodierung(std::basic_string_view<Ch> text);
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
-  template <class Ch>
-  void BereichMitAvx2(std::basic_string_view<Ch> text, std::uint64_t anfang);
-  template <class Masken, class Ch>
-  void Zaehle(std::basic_string_view<Ch> text, std::uint64_t anfang);
   // Gives the number of pages doubled.
   template <class Ch, class Senke>
-  std::uint64_t Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
+  std::uint64_t VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen);
   template <class Ch, class F>
   void JedeSeite(F& f);
   template <class Ch>
@@ -247,8 +209,8 @@ class TStrom {
   bool bigEndian_ = false;
   texte::TTextpuffer merkmale_;  // the encoding and what the text holds; no text
   TBefund befund_;
-  std::int64_t letztesFF_ = -1;  // of the first pass
-  TFormatZaehler zaehler_;
+  std::optional<std::uint64_t> letztesFF_;  // of the first pass
+  texte::TFormatZaehler zaehler_;
 };
 
 template <class Ch>
@@ -260,7 +222,7 @@ texte::TFenster<Ch> TStrom::Fenster(std::function<void()> vorDemLaden) {
 template <class Ch, class F>
 void TStrom::JedeSeite(F& f) {
   auto fenster = Fenster<Ch>();
-  TSeitenleser<Ch> leser(fenster, befund_.Seitenende);
+  TSeitenleser<Ch> leser(fenster, befund_.Textende);
   typename TSeitenleser<Ch>::TSeite seite;
   while (leser.HoleSeite(seite)) {
     if (seite.Ganz) {
@@ -280,13 +242,13 @@ void TStrom::JedeSeite(F& f) {
 }
 
 template <class Ch, class Senke>
-std::uint64_t TStrom::Durchgang2(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen) {
+std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::int32_t leerzeilen) {
   const auto zeilenZahl = static_cast<std::uint64_t>(std::max<std::int32_t>(maxZeilen, 1));
   const auto leer = static_cast<std::uint64_t>(std::max<std::int32_t>(leerzeilen, 0));
   // The pieces handed to the sink point into the window: they go out before it loads again,
   // and before it goes.
   auto fenster = Fenster<Ch>([&senke] { senke.Leere(); });
-  TSeitenleser<Ch> leser(fenster, befund_.Seitenende);
+  TSeitenleser<Ch> leser(fenster, befund_.Textende);
   const bool nurCrLf = befund_.NurCrLf;
   std::uint64_t seiten = 0;
   typename TSeitenleser<Ch>::TSeite seite;

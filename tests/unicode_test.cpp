@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "platform/ansi.h"
-#include "text/prozessor.h"
+#include "text/kern.h"
 
 namespace {
 
@@ -42,18 +42,21 @@ namespace {
 
 // The checks that run many bytes at a time must agree with the decoder, which reads one
 // sequence at a time, wherever a sequence falls against their blocks of 16, 32 and 64 bytes;
-// with the 256-bit code where the processor has it, and without.
-class BlockwiseUtf8 : public testing::TestWithParam<bool> {
+// with every kernel of the build that the processor runs.
+class BlockwiseUtf8 : public testing::TestWithParam<const texte::TKern*> {
  protected:
   void SetUp() override {
-    texte::ErlaubeAvx2(GetParam());
-    if (GetParam() && !texte::Avx2()) GTEST_SKIP() << "this processor has no AVX2";
+    if (!GetParam()->Verfuegbar()) GTEST_SKIP() << "this processor cannot run the kernel " << GetParam()->Name;
+    texte::WaehleKern(*GetParam());
   }
-  void TearDown() override { texte::ErlaubeAvx2(true); }
+  void TearDown() override { texte::WaehleKern(*vorher_); }
+
+ private:
+  const texte::TKern* vorher_ = &texte::Kern();
 };
 
-INSTANTIATE_TEST_SUITE_P(Unicode, BlockwiseUtf8, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Avx2" : "Sse2"; });
+INSTANTIATE_TEST_SUITE_P(Unicode, BlockwiseUtf8, testing::ValuesIn(texte::Kerne().begin(), texte::Kerne().end()),
+                         [](const testing::TestParamInfo<const texte::TKern*>& i) { return std::string(i.param->Name); });
 
 TEST_P(BlockwiseUtf8, ChecksAgreeWithTheDecoder) {
   const std::string stuecke[] = {

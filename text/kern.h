@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The scans that look at every character of a text, one kernel of them per instruction set of
+// the processor, and the one place where a kernel is chosen.
+//
+// Each kernel is the same generic code (the templates of zeichen.h and seitenformat.h) built
+// for one instruction set, in a file of its own: text/kern_basis.cpp for what every processor
+// of the build's kind has, text/kern_avx2.cpp for x86-64 processors with AVX2. Only the UTF-8
+// check of whole blocks is written for each instruction set, since the instructions it takes
+// differ. bench/README.md shows what each kernel gains.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "text/seitenformat.h"
+#include "text/zeichen.h"
+
+// The kernel for AVX2 processors is built next to the base one where the compiler can target
+// it function by function.
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
+#define BRLDOPPEL_AVX2 1
+#else
+#define BRLDOPPEL_AVX2 0
+#endif
+
+namespace texte {
+
+struct TKern {
+  /// How the kernel is named, also in BRLDOPPEL_KERNEL: "sse2" (or "skalar" where there is no
+  /// SSE2), "avx2".
+  std::string_view Name;
+  /// Whether this processor can run it.
+  bool (*Verfuegbar)();
+
+  TFormularvorschub SucheFormularvorschub(std::string_view Text) const { return formularvorschub8(Text); }
+  TFormularvorschub SucheFormularvorschub(std::u16string_view Text) const { return formularvorschub16(Text); }
+  /// The lines of a stretch fed to Zaehler, as texte::ZaehleFormat does.
+  TZeilenenden ZaehleFormat(std::string_view Text, bool Utf8, TFormatZaehler& Zaehler) const {
+    return format8(Text, Utf8, Zaehler);
+  }
+  TZeilenenden ZaehleFormat(std::u16string_view Text, TFormatZaehler& Zaehler) const { return format16(Text, Zaehler); }
+  /// Checks the UTF-8 structure of the whole blocks at the start of p (the kernel's block size
+  /// of 16 or 32 bytes), as texte::PruefeUtf8 describes it, without a sequence cut at their
+  /// end; gives the bytes checked. Fehler: a fault was found; Hoch: a byte above 0x7F.
+  std::size_t (*PruefeUtf8Bloecke)(const unsigned char* p, std::size_t n, bool& Fehler, bool& Hoch);
+
+  TFormularvorschub (*formularvorschub8)(std::string_view);
+  TFormularvorschub (*formularvorschub16)(std::u16string_view);
+  TZeilenenden (*format8)(std::string_view, bool, TFormatZaehler&);
+  TZeilenenden (*format16)(std::u16string_view, TFormatZaehler&);
+};
+
+/// The kernel the scans use: the best that the processor runs, unless the environment variable
+/// BRLDOPPEL_KERNEL names another that it runs. Chosen on the first call, once.
+const TKern& Kern();
+/// Every kernel of the build, the base one first, whether this processor runs it or not.
+std::span<const TKern* const> Kerne();
+/// Makes K the kernel the scans use, for the tests, which run each kernel on one machine.
+/// K must be Verfuegbar.
+void WaehleKern(const TKern& K);
+
+/// The kernels, each in its own file.
+extern const TKern kBasisKern;
+#if BRLDOPPEL_AVX2
+extern const TKern kAvx2Kern;
+#endif
+
+}  // namespace texte

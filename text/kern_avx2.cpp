@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// The kernel for x86-64 processors with AVX2: the generic scans built for AVX2 and the bit
+// instructions that came with it, with line ends and form feeds found 32 bytes at a time, and
+// a UTF-8 check of its own. Every function here that uses those instructions carries their
+// target, and each entry of the kernel has everything it calls built into it (flatten), so
+// that no code for AVX2 is shared with the rest of the program, which runs on any processor.
+#include "text/kern.h"
+
+#if BRLDOPPEL_AVX2
+#include <cpuid.h>
+#include <immintrin.h>
+
+#define BRLDOPPEL_FUER_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
+#define BRLDOPPEL_EINSTIEG BRLDOPPEL_FUER_AVX2 __attribute__((flatten))
+
+namespace texte {
+namespace {
+
+// The masks of bytes 32 at a time; those of 16-bit units as the base kernel finds them.
+struct TAvx2 {
+  template <class Ch>
+  BRLDOPPEL_FUER_AVX2 static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    if constexpr (sizeof(Ch) == 1) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+      cr = Maske(a, '\r') | (Maske(b, '\r') << 32);
+      lf = Maske(a, '\n') | (Maske(b, '\n') << 32);
+      ff = Maske(a, '\f') | (Maske(b, '\f') << 32);
+    } else {
+      TSse2::Lade(p, cr, lf, ff);
+    }
+  }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
+  }
+  BRLDOPPEL_FUER_AVX2 static unsigned Bits(std::uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
+};
+
+// The bytes of a block of 32 moved k places on, the last k of the block before coming first.
+template <int k>
+BRLDOPPEL_FUER_AVX2 __m256i Davor256(__m256i block, __m256i vorher) {
+  return _mm256_alignr_epi8(block, _mm256_permute2x128_si256(vorher, block, 0x21), 16 - k);
+}
+
+// A table of sixteen bytes in both halves, looked up by the nibbles in i.
+BRLDOPPEL_FUER_AVX2 __m256i Nachschlagen(const char (&t)[16], __m256i i) {
+  const __m128i tabelle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(tabelle), i);
+}
+
+// The rules of the base kernel's check (text/kern_basis.cpp), 32 bytes at a time and with
+// fewer steps, by table lookups that SSE2 does not have.
+//
+// Each pair of neighbouring bytes is looked up in three tables, one for each nibble of the
+// first byte and one for the high nibble of the second, and each gives a bit for every fault
+// the pair could show; the pair is at fault where the three agree on a bit. The bits:
+constexpr char kZuKurz = 1;        // a lead, and no continuation after it
+constexpr char kZuLang = 2;        // a continuation after ASCII
+constexpr char kUeberlang3 = 4;    // E0 80..9F
+constexpr char kZuGross = 8;       // F4 to FF, then 90..BF
+constexpr char kSurrogat = 16;     // ED A0..BF
+constexpr char kUeberlang2 = 32;   // C0 or C1, then a continuation
+constexpr char kAb1000 = 64;       // F0 80..8F (overlong), F5 to FF 80..8F (too large)
+constexpr char kZweiFort = -128;   // a continuation after a continuation
+// A pair that is none of these is fine by itself; a continuation after a continuation must
+// stand two or three places after a lead of three or four bytes, and only there.
+constexpr char kUebertrag = kZuKurz | kZuLang | kZweiFort;  // whatever the first low nibble
+constexpr char kErstesHoch[16] = {
+    kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang, kZuLang,
+    kZweiFort, kZweiFort, kZweiFort, kZweiFort,
+    kZuKurz | kUeberlang2, kZuKurz, kZuKurz | kUeberlang3 | kSurrogat, kZuKurz | kZuGross | kAb1000};
+constexpr char kErstesTief[16] = {
+    kUebertrag | kUeberlang3 | kUeberlang2 | kAb1000, kUebertrag | kUeberlang2, kUebertrag, kUebertrag,
+    kUebertrag | kZuGross, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000 | kSurrogat, kUebertrag | kZuGross | kAb1000,
+    kUebertrag | kZuGross | kAb1000};
+constexpr char kZweitesHoch[16] = {
+    kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz, kZuKurz,
+    kZuLang | kUeberlang2 | kZweiFort | kUeberlang3 | kAb1000,
+    kZuLang | kUeberlang2 | kZweiFort | kUeberlang3 | kZuGross,
+    kZuLang | kUeberlang2 | kZweiFort | kSurrogat | kZuGross,
+    kZuLang | kUeberlang2 | kZweiFort | kSurrogat | kZuGross,
+    kZuKurz, kZuKurz, kZuKurz, kZuKurz};
+
+// Checks blocks of 32 bytes as the base kernel checks blocks of 16.
+BRLDOPPEL_FUER_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t bloecke, bool& fehler) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i falsch = _mm256_setzero_si256(), hoch = _mm256_setzero_si256(), vorher = _mm256_setzero_si256();
+  for (std::size_t b = 0; b < bloecke; ++b) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * b));
+    hoch = _mm256_or_si256(hoch, v);
+    // ASCII after ASCII: nothing to check.
+    if (_mm256_movemask_epi8(_mm256_or_si256(v, vorher)) != 0) {
+      const __m256i davor1 = Davor256<1>(v, vorher);
+      const __m256i paar = _mm256_and_si256(
+          _mm256_and_si256(Nachschlagen(kErstesHoch, _mm256_and_si256(_mm256_srli_epi16(davor1, 4), nibble)),
+                           Nachschlagen(kErstesTief, _mm256_and_si256(davor1, nibble))),
+          Nachschlagen(kZweitesHoch, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+      // Two places after E0 and above, or three after F0 and above, bit 7 is set.
+      const __m256i dritte = _mm256_subs_epu8(Davor256<2>(v, vorher), _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+      const __m256i vierte = _mm256_subs_epu8(Davor256<3>(v, vorher), _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+      const __m256i soll = _mm256_and_si256(_mm256_or_si256(dritte, vierte), _mm256_set1_epi8(kZweiFort));
+      falsch = _mm256_or_si256(falsch, _mm256_xor_si256(paar, soll));
+    }
+    vorher = v;
+  }
+  fehler = !_mm256_testz_si256(falsch, falsch);
+  return _mm_or_si128(_mm256_castsi256_si128(hoch), _mm256_extracti128_si256(hoch, 1));
+}
+
+BRLDOPPEL_EINSTIEG std::size_t PruefeUtf8Bloecke(const unsigned char* p, std::size_t n, bool& fehler, bool& hoch) {
+  const std::size_t bloecke = n / 32;
+  hoch = _mm_movemask_epi8(PruefeBloecke256(p, bloecke, fehler)) != 0;
+  return 32 * bloecke;
+}
+BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub8(std::string_view t) { return SucheFormularvorschub<TAvx2>(t); }
+BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t) {
+  return SucheFormularvorschub<TAvx2>(t);
+}
+BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZaehler& z) {
+  return ZaehleFormat<TAvx2>(t, utf8, z);
+}
+BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& z) {
+  return ZaehleFormat<TAvx2>(t, false, z);
+}
+
+// Asks the processor itself, and only when the kernel is first chosen: the compiler's own
+// check runs at every start, and on a virtual machine each question to the processor is slow.
+bool HatAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return false;
+  // The system must save the 256-bit registers: bits 1 and 2 of XCR0.
+  unsigned xcr0 = 0, hoch = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(hoch) : "c"(0));
+  if ((xcr0 & 6u) != 6u) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  if ((b & bit_AVX2) == 0 || (b & bit_BMI) == 0 || (b & bit_BMI2) == 0) return false;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & bit_LZCNT) != 0;
+}
+
+bool Verfuegbar() {
+  static const bool hat = HatAvx2();
+  return hat;
+}
+
+}  // namespace
+
+const TKern kAvx2Kern = {
+    .Name = "avx2",
+    .Verfuegbar = Verfuegbar,
+    .PruefeUtf8Bloecke = PruefeUtf8Bloecke,
+    .formularvorschub8 = Formularvorschub8,
+    .formularvorschub16 = Formularvorschub16,
+    .format8 = Format8,
+    .format16 = Format16,
+};
+
+}  // namespace texte
+#endif
