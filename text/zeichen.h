@@ -40,6 +40,21 @@ struct TZeilenenden {
 /// units). Every x86-64 processor has SSE2, and so every build for one has TSse2; another
 /// processor looks at a byte at a time (TSkalar). A processor with more has a kernel of its
 /// own (text/kern_*.cpp), which brings its own masks to the same scans.
+///
+/// TSkalar: a byte at a time. A build without SSE2 takes it; the tests hold it against TSse2.
+struct TSkalar {
+  template <class Ch>
+  static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    cr = lf = ff = 0;
+    for (std::size_t k = 0; k < 64 / sizeof(Ch); ++k) {
+      cr |= std::uint64_t{p[k] == Ch('\r')} << k;
+      lf |= std::uint64_t{p[k] == Ch('\n')} << k;
+      ff |= std::uint64_t{p[k] == Ch('\f')} << k;
+    }
+  }
+  static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
+};
+
 #if defined(__SSE2__)
 struct TSse2 {
   template <class Ch>
@@ -69,18 +84,6 @@ struct TSse2 {
 };
 using TBasis = TSse2;
 #else
-struct TSkalar {
-  template <class Ch>
-  static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
-    cr = lf = ff = 0;
-    for (std::size_t k = 0; k < 64 / sizeof(Ch); ++k) {
-      cr |= std::uint64_t{p[k] == Ch('\r')} << k;
-      lf |= std::uint64_t{p[k] == Ch('\n')} << k;
-      ff |= std::uint64_t{p[k] == Ch('\f')} << k;
-    }
-  }
-  static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
-};
 using TBasis = TSkalar;
 #endif
 

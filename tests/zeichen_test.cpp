@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "text/zeichen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// The lines and form feeds that ZerlegeZeilen finds with the masks of M, as one record.
+template <class M, class Ch>
+std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> Zeilen(std::basic_string_view<Ch> text,
+                                                                       texte::TZeilenenden& enden) {
+  std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> zeilen;
+  enden = texte::ZerlegeZeilen<M>(text, [&](std::size_t a, std::size_t e, std::size_t ff) { zeilen.emplace_back(a, e, ff); });
+  return zeilen;
+}
+
+// The byte-at-a-time masks, which a build without SSE2 takes, find what the base masks of this
+// build find: texts thick with CR, LF and form feeds, so that pairs fall across every block
+// edge, in bytes and in 16-bit units.
+template <class Ch>
+void VergleicheMitSkalar() {
+  std::uint32_t zufall = 99;
+  const auto naechste = [&zufall](std::uint32_t n) {
+    zufall = zufall * 1103515245u + 12345u;
+    return (zufall >> 16) % n;
+  };
+  const Ch zeichen[] = {Ch('\r'), Ch('\n'), Ch('\f'), Ch('A'), Ch(0x0D0A), Ch(0x0A0D)};
+  for (int versuch = 0; versuch < 300; ++versuch) {
+    std::basic_string<Ch> text;
+    const std::uint32_t laenge = naechste(400);
+    for (std::uint32_t k = 0; k < laenge; ++k) text += zeichen[naechste(sizeof(Ch) == 1 ? 4 : 6)];
+    const std::basic_string_view<Ch> v(text);
+    texte::TZeilenenden basis, skalar;
+    ASSERT_EQ(Zeilen<texte::TBasis>(v, basis), Zeilen<texte::TSkalar>(v, skalar)) << versuch;
+    EXPECT_EQ(std::tie(basis.nurCrLf, basis.nurLf, basis.amEnde, basis.letztesFF),
+              std::tie(skalar.nurCrLf, skalar.nurLf, skalar.amEnde, skalar.letztesFF));
+    const texte::TFormularvorschub b = texte::SucheFormularvorschub<texte::TBasis>(v);
+    const texte::TFormularvorschub s = texte::SucheFormularvorschub<texte::TSkalar>(v);
+    EXPECT_EQ(std::tie(b.position, b.lfs), std::tie(s.position, s.lfs));
+  }
+}
+
+TEST(Zeichen, ScalarMasksFindWhatTheBaseMasksFind) {
+  VergleicheMitSkalar<char>();
+  VergleicheMitSkalar<char16_t>();
+}
+
+}  // namespace
