@@ -130,7 +130,7 @@ TEST(StringList, AnUnpairedSurrogateIsSavedAsValidUtf8) {
 TEST(StringList, OneEmptyLineIsSavedAsCrLfAndCutToNothing) {
   testhilfen::TTempOrdner ordner;
   texte::TStringList liste;
-  liste.Add(u"");
+  liste.SetText(u"\r\n");
   liste.SaveToFile(ordner.Name("aus.brl"));
   EXPECT_EQ(ordner.Lies("aus.brl"), "\r\n");
   EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Name("aus.brl")));

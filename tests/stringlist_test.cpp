@@ -48,22 +48,10 @@ TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
 TEST(StringList, TextEndsEveryLineWithCrLf) {
   TStringList liste;
   EXPECT_EQ(liste.Text(), u"");
-  liste.Add(u"");
+  liste.SetText(u"\r\n");
   EXPECT_EQ(liste.Text(), u"\r\n");
   liste.SetText(u"A\nB\rC");
   EXPECT_EQ(liste.Text(), u"A\r\nB\r\nC\r\n");
-}
-
-TEST(StringList, PutAddDeleteAndClear) {
-  TStringList liste;
-  liste.SetText(u"A\r\nB\r\nC");
-  liste.Put(1, u"B\f");
-  liste.Add(u"D");
-  liste.Delete(0);
-  EXPECT_EQ(Zeilen(liste), (Z{u"B\f", u"C", u"D"}));
-  liste.Clear();
-  EXPECT_EQ(liste.Count(), 0u);
-  EXPECT_EQ(liste.Text(), u"");
 }
 
 TEST(StringList, LoadsByByteOrderMark) {
@@ -119,16 +107,6 @@ TEST(StringList, SavesInAnsiOrElseUtf8WithMark) {
   liste.SetText(u"\u2801");
   liste.SaveToFile(ordner.Name("utf8.brl"));
   EXPECT_EQ(ordner.Lies("utf8.brl"), "\xEF\xBB\xBF\xE2\xA0\x81\r\n");
-}
-
-TEST(StringList, DeletingTheFirstLineKeepsTheOthers) {
-  TStringList liste;
-  liste.SetText(u"AB\r\nC\fD\r\nE");
-  liste.Delete(0);
-  EXPECT_EQ(Zeilen(liste), (Z{u"C\fD", u"E"}));
-  liste.Delete(0);
-  liste.Delete(0);
-  EXPECT_EQ(liste.Count(), 0u);
 }
 
 }  // namespace

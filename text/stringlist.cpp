@@ -70,7 +70,8 @@ void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
 }
 
 void TStringList::Uebernimm(std::shared_ptr<TTextpuffer> Puffer) {
-  Clear();
+  anfaenge_ = {};
+  textende_ = 0;
   puffer_ = std::move(Puffer);
   if (puffer_->breit()) puffer_->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer_->utf16);
   puffer_->Mit([this](auto text) { ZerlegeText(text); });
@@ -104,66 +105,6 @@ std::u16string TStringList::Get(std::size_t i) const {
   std::u16string zeile;
   MitZeile(Zeile(i), [&](auto z) { HaengeAn(zeile, *puffer_, z); });
   return zeile;
-}
-
-std::vector<std::u16string> TStringList::AlleZeilen() const {
-  std::vector<std::u16string> zeilen;
-  zeilen.reserve(Count());
-  for (std::size_t i = 0; i < Count(); ++i) zeilen.push_back(Get(i));
-  return zeilen;
-}
-
-void TStringList::Baue(const std::vector<std::u16string>& Zeilen) {
-  auto puffer = std::make_shared<TTextpuffer>();
-  std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge;
-  for (const std::u16string& zeile : Zeilen) {
-    if (!anfaenge.empty()) puffer->utf16 += u"\r\n";
-    anfaenge.push_back(puffer->utf16.size());
-    puffer->utf16 += zeile;
-  }
-  Clear();
-  puffer->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer->utf16);
-  textende_ = puffer->utf16.size();
-  puffer_ = std::move(puffer);
-  anfaenge_ = std::move(anfaenge);
-  gleichesEnde_ = 2;
-  if (anfaenge_.empty()) Clear();
-}
-
-void TStringList::Put(std::size_t i, std::u16string_view s) {
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen[i].assign(s);
-  Baue(zeilen);
-}
-
-void TStringList::Add(std::u16string_view s) {
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen.emplace_back(s);
-  Baue(zeilen);
-}
-
-void TStringList::Delete(std::size_t i) {
-  if (i == 0) {
-    LoescheVorn(1);
-    return;
-  }
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen.erase(zeilen.begin() + static_cast<std::ptrdiff_t>(i));
-  Baue(zeilen);
-}
-
-void TStringList::Clear() {
-  puffer_.reset();
-  anfaenge_.clear();
-  anfaenge_.shrink_to_fit();
-  textende_ = 0;
-  erste_ = 0;
-  gleichesEnde_ = 2;
-}
-
-void TStringList::LoescheVorn(std::size_t Anzahl) {
-  erste_ += Anzahl;
-  if (Count() == 0) Clear();
 }
 
 std::u16string TStringList::Text() const {

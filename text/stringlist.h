@@ -2,11 +2,10 @@
 #pragma once
 // The line list: an ordered list of lines with a text view, loaded from and saved to files.
 //
-// The lines are views into one buffer that holds the loaded text, so that loading, taking
-// lines off the front and walking the lines cost no copies: the list keeps only where each
-// line starts. The buffer holds the bytes as they were read (ANSI code page or UTF-8) or
-// UTF-16. A change of one line (Put, Add, Delete) lays the whole list out anew in a buffer
-// of its own: that costs time in the length of the list, and only the tests do it.
+// The lines are views into one buffer that holds the loaded text, so that loading and walking
+// the lines cost no copies: the list keeps only where each line starts. The buffer holds the
+// bytes as they were read (ANSI code page or UTF-8) or UTF-16. The list is never changed line
+// by line: a load or SetText replaces all of it.
 
 #include <cstdint>
 #include <memory>
@@ -79,13 +78,9 @@ decltype(auto) MitZeile(const TZeilenansicht& z, F&& f) {
 
 class TStringList {
  public:
-  std::size_t Count() const { return anfaenge_.size() - erste_; }
+  std::size_t Count() const { return anfaenge_.size(); }
   /// Line i, counted from 0; i must be below Count().
   std::u16string Get(std::size_t i) const;
-  void Put(std::size_t i, std::u16string_view s);
-  void Add(std::u16string_view s);
-  void Delete(std::size_t i);
-  void Clear();
 
   /// Every line followed by CR LF; the empty text for an empty list.
   std::u16string Text() const;
@@ -115,15 +110,12 @@ class TStringList {
  private:
   // Line i as stored, without a copy, and where it stands in the buffer.
   TZeilenansicht Zeile(std::size_t i) const;
-  std::uint64_t Anfang(std::size_t i) const { return anfaenge_[erste_ + i]; }
+  std::uint64_t Anfang(std::size_t i) const { return anfaenge_[i]; }
   std::uint64_t Laenge(std::size_t i) const {
-    const std::size_t k = erste_ + i;
-    if (k + 1 == anfaenge_.size()) return textende_ - anfaenge_[k];
-    if (gleichesEnde_ != 0) return anfaenge_[k + 1] - gleichesEnde_ - anfaenge_[k];
-    return LaengeGemischt(k);
+    if (i + 1 == anfaenge_.size()) return textende_ - anfaenge_[i];
+    if (gleichesEnde_ != 0) return anfaenge_[i + 1] - gleichesEnde_ - anfaenge_[i];
+    return LaengeGemischt(i);
   }
-  // Removes the first Anzahl lines, without moving the others.
-  void LoescheVorn(std::size_t Anzahl);
   // Makes the lines those of a text loaded or set into Puffer.
   void Uebernimm(std::shared_ptr<TTextpuffer> Puffer);
   template <class Ch>
@@ -131,16 +123,12 @@ class TStringList {
   template <class Ch>
   std::uint64_t LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const;
   std::uint64_t LaengeGemischt(std::size_t k) const;
-  std::vector<std::u16string> AlleZeilen() const;
-  // Lays the lines out in a new buffer, each but the last followed by CR LF.
-  void Baue(const std::vector<std::u16string>& Zeilen);
 
   // A loaded or set text: the start of every line in the buffer. A line ends before the line
   // end that precedes the start of the next one; the last one ends at textende_.
   std::shared_ptr<TTextpuffer> puffer_;
   std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge_;
   std::uint64_t textende_ = 0;
-  std::size_t erste_ = 0;
   // The length of every line end in the buffer when they are all alike (1 or 2), else 0.
   unsigned gleichesEnde_ = 2;
 };
