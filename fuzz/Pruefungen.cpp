@@ -77,12 +77,12 @@ std::vector<std::u16string> Zeilen(const texte::TStringList& liste) {
 
 // Loads bytes; false when the load fails, which must leave the list as it was.
 bool Lade(texte::TStringList& liste, std::string_view bytes, std::string& fehler) {
-  const std::u16string vorher = liste.Text();
+  const auto vorher = liste.Puffer();
   try {
     liste.LoadFromBytes(AlsBytes(bytes));
     return true;
   } catch (const plattform::EEncodingError&) {
-    if (liste.Text() != vorher) fehler += "a failed load changed the list; ";
+    if (liste.Puffer() != vorher) fehler += "a failed load changed the list; ";
     return false;
   }
 }
@@ -308,22 +308,22 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
   const std::u16string text = AlsText(Daten, Groesse);
   texte::TStringList liste;
   liste.SetText(text);
-  const std::vector<std::u16string> erwartet = ErwarteteZeilen(text);
-  if (Zeilen(liste) != erwartet) fehler += "SetText split the text wrongly; ";
-  texte::TStringList wieder;
-  wieder.SetText(liste.Text());
-  if (Zeilen(wieder) != erwartet) fehler += "SetText(Text()) changed the lines; ";
+  if (Zeilen(liste) != ErwarteteZeilen(text)) fehler += "SetText split the text wrongly; ";
 
   const std::string_view bytes(reinterpret_cast<const char*>(Daten), Groesse);
   for (const std::string_view marke : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    const std::string datei = std::string(marke) + std::string(bytes);
+    const std::optional<std::u16string> dekodiert = literal::Dekodiert(datei);
     texte::TStringList geladen;
     geladen.SetText(u"vorher");
-    if (!Lade(geladen, std::string(marke) + std::string(bytes), fehler)) continue;
-    texte::TStringList nochmal;
-    nochmal.SetText(geladen.Text());
-    if (Zeilen(nochmal) != Zeilen(geladen)) fehler += "a loaded list does not keep its lines; ";
-    if (ErwarteteZeilen(geladen.Text()).size() != geladen.Count()) {
-      fehler += "Count() does not match the loaded text; ";
+    if (!Lade(geladen, datei, fehler)) {
+      if (dekodiert) fehler += "the line list refused what the literal decoding accepts; ";
+      continue;
+    }
+    if (!dekodiert) {
+      fehler += "the line list loaded what the literal decoding refuses; ";
+    } else if (Zeilen(geladen) != ErwarteteZeilen(*dekodiert)) {
+      fehler += "a loaded list does not hold the lines of its decoded text; ";
     }
   }
   return fehler;

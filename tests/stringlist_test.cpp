@@ -45,15 +45,6 @@ TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
   }
 }
 
-TEST(StringList, TextEndsEveryLineWithCrLf) {
-  TStringList liste;
-  EXPECT_EQ(liste.Text(), u"");
-  liste.SetText(u"\r\n");
-  EXPECT_EQ(liste.Text(), u"\r\n");
-  liste.SetText(u"A\nB\rC");
-  EXPECT_EQ(liste.Text(), u"A\r\nB\r\nC\r\n");
-}
-
 TEST(StringList, LoadsByByteOrderMark) {
   testhilfen::TTempOrdner ordner;
   const struct {
@@ -96,17 +87,6 @@ TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
   TStringList liste;
   EXPECT_THROW(liste.LoadFromFile(ordner.Name("fehlt.brl")), plattform::EInOutError);
   EXPECT_THROW(liste.LoadFromFile(ordner.Name("")), plattform::EInOutError);
-}
-
-TEST(StringList, SavesInAnsiOrElseUtf8WithMark) {
-  testhilfen::TTempOrdner ordner;
-  TStringList liste;
-  liste.SetText(u"\u00E4\u20AC");
-  liste.SaveToFile(ordner.Name("ansi.brl"));
-  EXPECT_EQ(ordner.Lies("ansi.brl"), "\xE4\x80\r\n");
-  liste.SetText(u"\u2801");
-  liste.SaveToFile(ordner.Name("utf8.brl"));
-  EXPECT_EQ(ordner.Lies("utf8.brl"), "\xEF\xBB\xBF\xE2\xA0\x81\r\n");
 }
 
 }  // namespace

@@ -12,18 +12,6 @@
 namespace texte {
 namespace {
 
-// AnsiDarstellbar over a text of any length, in blocks that do not split a surrogate pair.
-bool AnsiDarstellbarInBloecken(std::u16string_view text) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  while (!text.empty()) {
-    std::size_t n = std::min(text.size(), kBlock);
-    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
-    if (!plattform::AnsiDarstellbar(text.substr(0, n))) return false;
-    text.remove_prefix(n);
-  }
-  return true;
-}
-
 // Reads the whole of an open file. Its size is only a hint: it may be a pipe or may grow while
 // it is read.
 TBytepuffer LeseDatei(plattform::TEingabedatei& datei) {
@@ -73,7 +61,6 @@ void TStringList::Uebernimm(std::shared_ptr<TTextpuffer> Puffer) {
   anfaenge_ = {};
   textende_ = 0;
   puffer_ = std::move(Puffer);
-  if (puffer_->breit()) puffer_->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer_->utf16);
   puffer_->Mit([this](auto text) { ZerlegeText(text); });
 }
 
@@ -105,15 +92,6 @@ std::u16string TStringList::Get(std::size_t i) const {
   std::u16string zeile;
   MitZeile(Zeile(i), [&](auto z) { HaengeAn(zeile, *puffer_, z); });
   return zeile;
-}
-
-std::u16string TStringList::Text() const {
-  std::u16string t;
-  for (std::size_t i = 0; i < Count(); ++i) {
-    MitZeile(Zeile(i), [&](auto z) { HaengeAn(t, *puffer_, z); });
-    t += u"\r\n";
-  }
-  return t;
 }
 
 void TStringList::SetText(std::u16string_view t) {
@@ -155,20 +133,6 @@ void TStringList::LoadFromBytes(TBytepuffer bytes) {
   if (!gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
   bytes = TBytepuffer();  // a decoded file's bytes go before its line table is built
   Uebernimm(std::move(puffer));
-}
-
-void TStringList::SaveToFile(std::u16string_view Name) const {
-  const std::u16string text = Text();
-  std::string bytes;
-  if (InAnsiCodepage(puffer_.get())) {
-    plattform::AnsiKodiere(text, bytes);
-  } else {
-    bytes = "\xEF\xBB\xBF";
-    HaengeUtf8An(text, bytes);
-  }
-  plattform::TAusgabedatei datei(Name);
-  datei.Schreibe(bytes);
-  datei.Uebernimm();
 }
 
 }  // namespace texte

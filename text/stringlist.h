@@ -82,8 +82,6 @@ class TStringList {
   /// Line i, counted from 0; i must be below Count().
   std::u16string Get(std::size_t i) const;
 
-  /// Every line followed by CR LF; the empty text for an empty list.
-  std::u16string Text() const;
   /// Replaces the lines by those of t, split at CR LF, a lone CR or a lone LF; a line end at
   /// the very end adds no line. Every other character, NUL and form feed included, is
   /// an ordinary character of its line.
@@ -98,10 +96,6 @@ class TStringList {
   /// Replaces the lines by those of a file's bytes, as LoadFromFile does; on failure the list
   /// keeps its lines.
   void LoadFromBytes(TBytepuffer Bytes);
-  /// Writes Text() to the file, replacing it: in the ANSI code page when it can hold every
-  /// character (with a byte-order mark when that code page is UTF-8), else as UTF-8 with
-  /// its mark. Raises EInOutError on failure.
-  void SaveToFile(std::u16string_view Name) const;
 
   /// The buffer that holds the list's text, as it was loaded or set; shared, so that a reader
   /// of it may outlive the list. Its lines follow each other, separated by their line ends.
