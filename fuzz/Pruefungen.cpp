@@ -305,17 +305,12 @@ std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
 
 std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
-  const std::u16string text = AlsText(Daten, Groesse);
-  texte::TStringList liste;
-  liste.SetText(text);
-  if (Zeilen(liste) != ErwarteteZeilen(text)) fehler += "SetText split the text wrongly; ";
-
   const std::string_view bytes(reinterpret_cast<const char*>(Daten), Groesse);
   for (const std::string_view marke : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
     const std::string datei = std::string(marke) + std::string(bytes);
     const std::optional<std::u16string> dekodiert = literal::Dekodiert(datei);
     texte::TStringList geladen;
-    geladen.SetText(u"vorher");
+    Lade(geladen, "vorher", fehler);
     if (!Lade(geladen, datei, fehler)) {
       if (dekodiert) fehler += "the line list refused what the literal decoding accepts; ";
       continue;

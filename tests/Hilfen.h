@@ -3,8 +3,11 @@
 // Helpers shared by the unit tests: temporary folders and files, captured standard output.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "text/stringlist.h"
 
 namespace testhilfen {
 
@@ -42,5 +45,10 @@ std::string KonsolenBytes(std::u16string_view Text);
 
 /// The system's error code for a file that is missing from an existing folder.
 int NichtGefunden();
+
+/// The bytes of a file that holds Text as UTF-16 little-endian after its byte-order mark.
+std::string Utf16Datei(std::u16string_view Text);
+/// A line list loaded from Bytes, as from a file that holds them. Raises what the load raises.
+std::unique_ptr<texte::TStringList> Geladen(std::string_view Bytes);
 
 }  // namespace testhilfen

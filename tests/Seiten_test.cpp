@@ -57,10 +57,8 @@ bool LaufAufDatei(const testhilfen::TTempOrdner& ordner, std::u16string_view tex
 
 // A line list holding text, read from memory in blocks of `block` bytes, its first pass done.
 TEingabe& ImSpeicher(std::u16string_view text, std::size_t block) {
-  auto liste = std::make_unique<texte::TStringList>();
-  liste->SetText(text);
   InListe = std::make_unique<TEingabe>();
-  InListe->Halte(std::move(liste), block);
+  InListe->Halte(testhilfen::Geladen(testhilfen::Utf16Datei(text)), block);
   InListe->Strom().Pruefe();
   return *InListe;
 }

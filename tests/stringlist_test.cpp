@@ -21,6 +21,13 @@ std::vector<std::u16string> Zeilen(const TStringList& liste) {
 
 using Z = std::vector<std::u16string>;
 
+// Loads the list from a file that holds bytes, as the run does.
+void LadeDatei(TStringList& liste, const testhilfen::TTempOrdner& ordner, std::string_view bytes) {
+  plattform::TEingabedatei datei;
+  datei.Oeffne(ordner.Schreibe("ein.brl", bytes));
+  liste.LoadFromStream(datei);
+}
+
 TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
   const struct {
     std::u16string text;
@@ -38,11 +45,7 @@ TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
       // NUL is an ordinary character: nothing after it is lost.
       {std::u16string(u"A\0B\r\nC", 6), {std::u16string(u"A\0B", 3), u"C"}},
   };
-  for (const auto& f : faelle) {
-    TStringList liste;
-    liste.SetText(f.text);
-    EXPECT_EQ(Zeilen(liste), f.zeilen);
-  }
+  for (const auto& f : faelle) EXPECT_EQ(Zeilen(*testhilfen::Geladen(testhilfen::Utf16Datei(f.text))), f.zeilen);
 }
 
 TEST(StringList, LoadsByByteOrderMark) {
@@ -51,6 +54,7 @@ TEST(StringList, LoadsByByteOrderMark) {
     std::string bytes;
     Z zeilen;
   } faelle[] = {
+      {"", {}},
       {"A\r\nB\r\n", {u"A", u"B"}},
       {"\xEF\xBB\xBF" "A\r\nB", {u"A", u"B"}},
       {"\xFF\xFE" "A\0\r\0\n\0"s, {u"A"}},
@@ -63,12 +67,12 @@ TEST(StringList, LoadsByByteOrderMark) {
   };
   for (const auto& f : faelle) {
     TStringList liste;
-    liste.LoadFromFile(ordner.Schreibe("ein.brl", f.bytes));
+    LadeDatei(liste, ordner, f.bytes);
     EXPECT_EQ(Zeilen(liste), f.zeilen) << f.bytes;
   }
 }
 
-TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
+TEST(StringList, RefusesInvalidEncodingsAndKeepsItsText) {
   testhilfen::TTempOrdner ordner;
   const std::string faelle[] = {
       "\xEF\xBB\xBF\xFF",            // not UTF-8
@@ -80,13 +84,12 @@ TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
   };
   for (const std::string& bytes : faelle) {
     TStringList liste;
-    liste.SetText(u"alt");
-    EXPECT_THROW(liste.LoadFromFile(ordner.Schreibe("ein.brl", bytes)), plattform::EEncodingError);
+    LadeDatei(liste, ordner, "alt");
+    const auto vorher = liste.Puffer();
+    EXPECT_THROW(LadeDatei(liste, ordner, bytes), plattform::EEncodingError);
+    EXPECT_EQ(liste.Puffer(), vorher);
     EXPECT_EQ(Zeilen(liste), Z{u"alt"});
   }
-  TStringList liste;
-  EXPECT_THROW(liste.LoadFromFile(ordner.Name("fehlt.brl")), plattform::EInOutError);
-  EXPECT_THROW(liste.LoadFromFile(ordner.Name("")), plattform::EInOutError);
 }
 
 }  // namespace

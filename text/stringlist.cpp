@@ -94,18 +94,6 @@ std::u16string TStringList::Get(std::size_t i) const {
   return zeile;
 }
 
-void TStringList::SetText(std::u16string_view t) {
-  auto puffer = std::make_shared<TTextpuffer>();
-  puffer->utf16.assign(t);
-  Uebernimm(std::move(puffer));
-}
-
-void TStringList::LoadFromFile(std::u16string_view Name) {
-  plattform::TEingabedatei datei;
-  datei.Oeffne(Name);
-  LoadFromStream(datei);
-}
-
 void TStringList::LoadFromStream(plattform::TEingabedatei& Datei) { LoadFromBytes(LeseDatei(Datei)); }
 
 void TStringList::LoadFromBytes(TBytepuffer bytes) {

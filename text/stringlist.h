@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The line list: an ordered list of lines with a text view, loaded from and saved to files.
+// The line list: the lines of a file, loaded whole.
 //
 // The lines are views into one buffer that holds the loaded text, so that loading and walking
 // the lines cost no copies: the list keeps only where each line starts. The buffer holds the
 // bytes as they were read (ANSI code page or UTF-8) or UTF-16. The list is never changed line
-// by line: a load or SetText replaces all of it.
+// by line: a load replaces all of it.
 
 #include <cstdint>
 #include <memory>
@@ -82,22 +82,17 @@ class TStringList {
   /// Line i, counted from 0; i must be below Count().
   std::u16string Get(std::size_t i) const;
 
-  /// Replaces the lines by those of t, split at CR LF, a lone CR or a lone LF; a line end at
-  /// the very end adds no line. Every other character, NUL and form feed included, is
-  /// an ordinary character of its line.
-  void SetText(std::u16string_view t);
-
-  /// Replaces the lines by those of the file, decoded by its byte-order mark (UTF-8, UTF-16
-  /// LE or BE), else in the ANSI code page. Raises EInOutError when the file cannot be read
-  /// and EEncodingError when it is not valid in the encoding its mark names.
-  void LoadFromFile(std::u16string_view Name);
-  /// The same from a file that is open already, read from where it stands to its end.
+  /// Replaces the lines by those of an open file, read from where it stands to its end and
+  /// decoded by its byte-order mark (UTF-8, UTF-16 LE or BE), else in the ANSI code page. The
+  /// lines are split at CR LF, a lone CR or a lone LF; a line end at the very end adds no line.
+  /// Every other character, NUL and form feed included, is an ordinary character of its line.
+  /// Raises EInOutError when the file cannot be read and EEncodingError when it is not valid in
+  /// the encoding its mark names; on failure the list keeps its lines.
   void LoadFromStream(plattform::TEingabedatei& Datei);
-  /// Replaces the lines by those of a file's bytes, as LoadFromFile does; on failure the list
-  /// keeps its lines.
+  /// The same from a file's bytes.
   void LoadFromBytes(TBytepuffer Bytes);
 
-  /// The buffer that holds the list's text, as it was loaded or set; shared, so that a reader
+  /// The buffer that holds the list's text, as it was loaded; shared, so that a reader
   /// of it may outlive the list. Its lines follow each other, separated by their line ends.
   std::shared_ptr<const TTextpuffer> Puffer() const { return puffer_; }
 
@@ -110,7 +105,7 @@ class TStringList {
     if (gleichesEnde_ != 0) return anfaenge_[i + 1] - gleichesEnde_ - anfaenge_[i];
     return LaengeGemischt(i);
   }
-  // Makes the lines those of a text loaded or set into Puffer.
+  // Makes the lines those of a text loaded into Puffer.
   void Uebernimm(std::shared_ptr<TTextpuffer> Puffer);
   template <class Ch>
   void ZerlegeText(std::basic_string_view<Ch> text);
@@ -118,7 +113,7 @@ class TStringList {
   std::uint64_t LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const;
   std::uint64_t LaengeGemischt(std::size_t k) const;
 
-  // A loaded or set text: the start of every line in the buffer. A line ends before the line
+  // A loaded text: the start of every line in the buffer. A line ends before the line
   // end that precedes the start of the next one; the last one ends at textende_.
   std::shared_ptr<TTextpuffer> puffer_;
   std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge_;
