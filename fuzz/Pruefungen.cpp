@@ -69,12 +69,6 @@ std::vector<std::u16string> ErwarteteZeilen(std::u16string_view t) {
   return zeilen;
 }
 
-std::vector<std::u16string> Zeilen(const texte::TStringList& liste) {
-  std::vector<std::u16string> zeilen;
-  for (std::size_t i = 0; i < liste.Count(); ++i) zeilen.push_back(liste.Get(i));
-  return zeilen;
-}
-
 // Loads bytes; false when the load fails, which must leave the list as it was.
 bool Lade(texte::TStringList& liste, std::string_view bytes, std::string& fehler) {
   const auto vorher = liste.Puffer();
@@ -255,6 +249,32 @@ std::string VerdopplungMit(std::string_view bytes, std::size_t block, const std:
   return fehler;
 }
 
+// The lines the engine reads from a loaded list against those of the text it was loaded
+// from: the format it counts and, where the text is short enough for the literal doubling,
+// the pages it doubles with no blank lines.
+std::string ZeilenDerListe(std::unique_ptr<texte::TStringList> liste, std::u16string_view text, bool verdoppeln) {
+  brldoppel::TEingabe eingabe;
+  eingabe.Halte(std::move(liste));
+  brldoppel::TStrom& strom = eingabe.Strom();
+  try {
+    strom.Pruefe();
+  } catch (const plattform::EEncodingError&) {
+    return "the engine refused a loaded list; ";
+  }
+  std::string fehler;
+  const literal::TZeilen zeilen = ErwarteteZeilen(text);
+  const brldoppel::TFormat format = literal::Format(zeilen);
+  if (strom.Befund().Format.Zeilen != format.Zeilen || strom.Befund().Format.Breite != format.Breite) {
+    fehler += "the lines counted in a loaded list differ from the literal split; ";
+  }
+  const std::u16string erwartet = verdoppeln ? literal::Verdopplung(zeilen, format.Zeilen, 0) : u"";
+  if (erwartet.empty()) return fehler;
+  TSpeicherziel ziel;
+  strom.Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), 0, true);
+  if (ziel.bytes != literal::Bytes(erwartet)) fehler += "the lines doubled from a loaded list differ from the literal ones; ";
+  return fehler;
+}
+
 }  // namespace
 
 std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
@@ -309,17 +329,17 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
   for (const std::string_view marke : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
     const std::string datei = std::string(marke) + std::string(bytes);
     const std::optional<std::u16string> dekodiert = literal::Dekodiert(datei);
-    texte::TStringList geladen;
-    Lade(geladen, "vorher", fehler);
-    if (!Lade(geladen, datei, fehler)) {
+    auto liste = std::make_unique<texte::TStringList>();
+    Lade(*liste, "vorher", fehler);
+    if (!Lade(*liste, datei, fehler)) {
       if (dekodiert) fehler += "the line list refused what the literal decoding accepts; ";
       continue;
     }
     if (!dekodiert) {
       fehler += "the line list loaded what the literal decoding refuses; ";
-    } else if (Zeilen(geladen) != ErwarteteZeilen(*dekodiert)) {
-      fehler += "a loaded list does not hold the lines of its decoded text; ";
+      continue;
     }
+    fehler += ZeilenDerListe(std::move(liste), *dekodiert, datei.size() <= kVerdopplungHoechstens);
   }
   return fehler;
 }

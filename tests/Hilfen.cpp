@@ -38,11 +38,12 @@ std::string TTempOrdner::Lies(std::string_view datei) const {
   return s.str();
 }
 
-std::string Utf16Datei(std::u16string_view Text) {
-  std::string bytes = "\xFF\xFE";
+std::string Utf16Datei(std::u16string_view Text, bool BigEndian) {
+  std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char16_t c : Text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
+    const char hoch = static_cast<char>(c >> 8), tief = static_cast<char>(c & 0xFF);
+    bytes += BigEndian ? hoch : tief;
+    bytes += BigEndian ? tief : hoch;
   }
   return bytes;
 }

@@ -46,9 +46,19 @@ std::string KonsolenBytes(std::u16string_view Text);
 /// The system's error code for a file that is missing from an existing folder.
 int NichtGefunden();
 
-/// The bytes of a file that holds Text as UTF-16 little-endian after its byte-order mark.
-std::string Utf16Datei(std::u16string_view Text);
+/// The bytes of a file that holds Text as UTF-16 after its byte-order mark, little-endian
+/// unless BigEndian.
+std::string Utf16Datei(std::u16string_view Text, bool BigEndian = false);
 /// A line list loaded from Bytes, as from a file that holds them. Raises what the load raises.
 std::unique_ptr<texte::TStringList> Geladen(std::string_view Bytes);
+
+/// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
 
 }  // namespace testhilfen
