@@ -271,7 +271,9 @@ std::string ZeilenDerListe(std::unique_ptr<texte::TStringList> liste, std::u16st
   if (erwartet.empty()) return fehler;
   TSpeicherziel ziel;
   strom.Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), 0, true);
-  if (ziel.bytes != literal::Bytes(erwartet)) fehler += "the lines doubled from a loaded list differ from the literal ones; ";
+  if (ziel.bytes != literal::Bytes(erwartet)) {
+    fehler += "the lines doubled from a loaded list differ from the literal ones; ";
+  }
   return fehler;
 }
 

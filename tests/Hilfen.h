@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Helpers shared by the unit tests: temporary folders and files, captured standard output.
+// Helpers shared by the unit tests: temporary folders and files, captured standard output,
+// line lists loaded from bytes, and output written to memory.
 
 #include <filesystem>
 #include <memory>
