@@ -69,20 +69,14 @@ std::vector<std::u16string> ErwarteteZeilen(std::u16string_view t) {
   return zeilen;
 }
 
-std::vector<std::u16string> Zeilen(const texte::TStringList& liste) {
-  std::vector<std::u16string> zeilen;
-  for (std::size_t i = 0; i < liste.Count(); ++i) zeilen.push_back(liste.Get(i));
-  return zeilen;
-}
-
 // Loads bytes; false when the load fails, which must leave the list as it was.
 bool Lade(texte::TStringList& liste, std::string_view bytes, std::string& fehler) {
-  const std::u16string vorher = liste.Text();
+  const auto vorher = liste.Puffer();
   try {
     liste.LoadFromBytes(AlsBytes(bytes));
     return true;
   } catch (const plattform::EEncodingError&) {
-    if (liste.Text() != vorher) fehler += "a failed load changed the list; ";
+    if (liste.Puffer() != vorher) fehler += "a failed load changed the list; ";
     return false;
   }
 }
@@ -255,6 +249,34 @@ std::string VerdopplungMit(std::string_view bytes, std::size_t block, const std:
   return fehler;
 }
 
+// The lines the engine reads from a loaded list against those of the text it was loaded
+// from: the format it counts and, where the text is short enough for the literal doubling,
+// the pages it doubles with no blank lines.
+std::string ZeilenDerListe(std::unique_ptr<texte::TStringList> liste, std::u16string_view text, bool verdoppeln) {
+  brldoppel::TEingabe eingabe;
+  eingabe.Halte(std::move(liste));
+  brldoppel::TStrom& strom = eingabe.Strom();
+  try {
+    strom.Pruefe();
+  } catch (const plattform::EEncodingError&) {
+    return "the engine refused a loaded list; ";
+  }
+  std::string fehler;
+  const literal::TZeilen zeilen = ErwarteteZeilen(text);
+  const brldoppel::TFormat format = literal::Format(zeilen);
+  if (strom.Befund().Format.Zeilen != format.Zeilen || strom.Befund().Format.Breite != format.Breite) {
+    fehler += "the lines counted in a loaded list differ from the literal split; ";
+  }
+  const std::u16string erwartet = verdoppeln ? literal::Verdopplung(zeilen, format.Zeilen, 0) : u"";
+  if (erwartet.empty()) return fehler;
+  TSpeicherziel ziel;
+  strom.Verdopple(ziel, static_cast<std::int32_t>(format.Zeilen), 0, true);
+  if (ziel.bytes != literal::Bytes(erwartet)) {
+    fehler += "the lines doubled from a loaded list differ from the literal ones; ";
+  }
+  return fehler;
+}
+
 }  // namespace
 
 std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
@@ -305,26 +327,21 @@ std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse) {
 
 std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
-  const std::u16string text = AlsText(Daten, Groesse);
-  texte::TStringList liste;
-  liste.SetText(text);
-  const std::vector<std::u16string> erwartet = ErwarteteZeilen(text);
-  if (Zeilen(liste) != erwartet) fehler += "SetText split the text wrongly; ";
-  texte::TStringList wieder;
-  wieder.SetText(liste.Text());
-  if (Zeilen(wieder) != erwartet) fehler += "SetText(Text()) changed the lines; ";
-
   const std::string_view bytes(reinterpret_cast<const char*>(Daten), Groesse);
   for (const std::string_view marke : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
-    texte::TStringList geladen;
-    geladen.SetText(u"vorher");
-    if (!Lade(geladen, std::string(marke) + std::string(bytes), fehler)) continue;
-    texte::TStringList nochmal;
-    nochmal.SetText(geladen.Text());
-    if (Zeilen(nochmal) != Zeilen(geladen)) fehler += "a loaded list does not keep its lines; ";
-    if (ErwarteteZeilen(geladen.Text()).size() != geladen.Count()) {
-      fehler += "Count() does not match the loaded text; ";
+    const std::string datei = std::string(marke) + std::string(bytes);
+    const std::optional<std::u16string> dekodiert = literal::Dekodiert(datei);
+    auto liste = std::make_unique<texte::TStringList>();
+    Lade(*liste, "vorher", fehler);
+    if (!Lade(*liste, datei, fehler)) {
+      if (dekodiert) fehler += "the line list refused what the literal decoding accepts; ";
+      continue;
     }
+    if (!dekodiert) {
+      fehler += "the line list loaded what the literal decoding refuses; ";
+      continue;
+    }
+    fehler += ZeilenDerListe(std::move(liste), *dekodiert, datei.size() <= kVerdopplungHoechstens);
   }
   return fehler;
 }

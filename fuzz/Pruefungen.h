@@ -12,8 +12,8 @@ namespace pruefungen {
 
 /// The Windows command-line splitter and TParamClass on the bytes as 16-bit text.
 std::string Befehlszeile(const std::uint8_t* Daten, std::size_t Groesse);
-/// SetText on the bytes as 16-bit text, and loading the bytes with and without each
-/// byte-order mark.
+/// Loading the bytes into a line list with no byte-order mark and with each one (after the
+/// UTF-16 LE mark, the bytes are any 16-bit text), and the lines the engine reads from it.
 std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse);
 /// The engine's loading, format count and doubling of the bytes, read as a file and from a
 /// line list, against a literal reference written from the rules in fuzz/Pruefungen.cpp

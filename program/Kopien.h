@@ -11,6 +11,7 @@
 #include "platform/ansi.h"
 #include "text/stringlist.h"
 #include "text/unicode.h"
+#include "text/zeichen.h"
 
 namespace brldoppel {
 

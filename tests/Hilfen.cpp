@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -35,6 +36,25 @@ std::string TTempOrdner::Lies(std::string_view datei) const {
   std::ostringstream s;
   s << ein.rdbuf();
   return s.str();
+}
+
+std::string Utf16Datei(std::u16string_view Text, bool BigEndian) {
+  std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t c : Text) {
+    const char hoch = static_cast<char>(c >> 8), tief = static_cast<char>(c & 0xFF);
+    bytes += BigEndian ? hoch : tief;
+    bytes += BigEndian ? tief : hoch;
+  }
+  return bytes;
+}
+
+std::unique_ptr<texte::TStringList> Geladen(std::string_view Bytes) {
+  texte::TBytepuffer puffer;
+  puffer.Groesse(Bytes.size());
+  if (!Bytes.empty()) std::memcpy(puffer.data(), Bytes.data(), Bytes.size());
+  auto liste = std::make_unique<texte::TStringList>();
+  liste->LoadFromBytes(std::move(puffer));
+  return liste;
 }
 
 }  // namespace testhilfen

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Helpers shared by the unit tests: temporary folders and files, captured standard output.
+// Helpers shared by the unit tests: temporary folders and files, captured standard output,
+// line lists loaded from bytes, and output written to memory.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "text/stringlist.h"
 
 namespace testhilfen {
 
@@ -42,5 +46,20 @@ std::string KonsolenBytes(std::u16string_view Text);
 
 /// The system's error code for a file that is missing from an existing folder.
 int NichtGefunden();
+
+/// The bytes of a file that holds Text as UTF-16 after its byte-order mark, little-endian
+/// unless BigEndian.
+std::string Utf16Datei(std::u16string_view Text, bool BigEndian = false);
+/// A line list loaded from Bytes, as from a file that holds them. Raises what the load raises.
+std::unique_ptr<texte::TStringList> Geladen(std::string_view Bytes);
+
+/// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
 
 }  // namespace testhilfen

@@ -30,15 +30,6 @@ class Seiten : public ::testing::Test {
 
 std::string Bytes(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
-// Bytes written to memory, as the output file would get them.
-struct TSpeicherziel {
-  std::string bytes;
-  void Schreibe(std::string_view b) { bytes += b; }
-  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
-    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
-  }
-};
-
 // Runs the steps on a file holding text; gives what ErmittleFormat gave. The saved file is
 // left in ordner as aus.brl.
 bool LaufAufDatei(const testhilfen::TTempOrdner& ordner, std::u16string_view text, std::int32_t leerzeilen) {
@@ -57,10 +48,8 @@ bool LaufAufDatei(const testhilfen::TTempOrdner& ordner, std::u16string_view tex
 
 // A line list holding text, read from memory in blocks of `block` bytes, its first pass done.
 TEingabe& ImSpeicher(std::u16string_view text, std::size_t block) {
-  auto liste = std::make_unique<texte::TStringList>();
-  liste->SetText(text);
   InListe = std::make_unique<TEingabe>();
-  InListe->Halte(std::move(liste), block);
+  InListe->Halte(testhilfen::Geladen(testhilfen::Utf16Datei(text)), block);
   InListe->Strom().Pruefe();
   return *InListe;
 }
@@ -151,7 +140,7 @@ void PruefeVerdopplung(std::u16string_view eingabe, std::int32_t leerzeilen, std
   EXPECT_EQ(gespeichert ? ordner.Lies("aus.brl") + "\r\n" : "", erwartet) << fall;
   for (std::size_t block : {4, 5, 6, 11}) {
     TEingabe& eingabe_ = ImSpeicher(eingabe, block);
-    TSpeicherziel ziel;
+    testhilfen::TSpeicherziel ziel;
     eingabe_.Strom().Verdopple(ziel, static_cast<std::int32_t>(eingabe_.Strom().Befund().Format.Zeilen),
                                leerzeilen, true);
     EXPECT_EQ(ziel.bytes, erwartet) << fall << ", block " << block;

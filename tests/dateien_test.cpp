@@ -18,7 +18,6 @@
 #include "lib/LxFiles/LxFiles.h"
 #include "platform/fehler.h"
 #include "platform/pfade.h"
-#include "text/stringlist.h"
 #include "tests/Hilfen.h"
 
 namespace {
@@ -117,24 +116,6 @@ TEST(Dateien, ARefusalKeepsTheSystemsCodeAndTheName) {
     EXPECT_TRUE(fehler.zusammenhang == fall.zusammenhang) << fall.name;
   }
   EXPECT_EQ(ordner.Lies("eins.brl"), "x");
-}
-
-TEST(StringList, AnUnpairedSurrogateIsSavedAsValidUtf8) {
-  testhilfen::TTempOrdner ordner;
-  texte::TStringList liste;
-  liste.SetText(u"A\xDC80");
-  liste.SaveToFile(ordner.Name("aus.brl"));
-  EXPECT_EQ(ordner.Lies("aus.brl"), "\xEF\xBB\xBF" "A\xEF\xBF\xBD\r\n");
-}
-
-TEST(StringList, OneEmptyLineIsSavedAsCrLfAndCutToNothing) {
-  testhilfen::TTempOrdner ordner;
-  texte::TStringList liste;
-  liste.Add(u"");
-  liste.SaveToFile(ordner.Name("aus.brl"));
-  EXPECT_EQ(ordner.Lies("aus.brl"), "\r\n");
-  EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Name("aus.brl")));
-  EXPECT_EQ(ordner.Lies("aus.brl"), "");
 }
 
 #if !defined(_WIN32)

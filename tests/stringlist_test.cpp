@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "platform/fehler.h"
+#include "program/Listen.h"
 #include "tests/Hilfen.h"
 
 using texte::TStringList;
@@ -13,83 +15,82 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::u16string> Zeilen(const TStringList& liste) {
-  std::vector<std::u16string> z;
-  for (std::size_t i = 0; i < liste.Count(); ++i) z.push_back(liste.Get(i));
-  return z;
+// The line list as the run uses it: a file loaded whole, its lines read from the list's buffer
+// by the engine, in blocks of a few bytes so that lines fall across their edges.
+
+// Loads the list from a file that holds bytes, as the run does.
+void LadeDatei(TStringList& liste, const testhilfen::TTempOrdner& ordner, std::string_view bytes) {
+  plattform::TEingabedatei datei;
+  datei.Oeffne(ordner.Schreibe("ein.brl", bytes));
+  liste.LoadFromStream(datei);
 }
 
-using Z = std::vector<std::u16string>;
+// The pages of a loaded list doubled, with no blank lines between the copies: every line
+// ended by CR LF, each copy padded to the page length, the second with a form feed.
+std::string Verdoppelt(std::unique_ptr<TStringList> liste) {
+  brldoppel::TEingabe eingabe;
+  eingabe.Halte(std::move(liste), 5);
+  brldoppel::TStrom& strom = eingabe.Strom();
+  strom.Pruefe();
+  testhilfen::TSpeicherziel ziel;
+  strom.Verdopple(ziel, static_cast<std::int32_t>(strom.Befund().Format.Zeilen), 0, true);
+  return ziel.bytes;
+}
 
-TEST(StringList, TextIsSplitAtEveryKindOfLineEnd) {
+// The text of every case is ASCII, so that with each byte-order mark, and with none, the
+// lines are the same and go out as the same bytes.
+TEST(StringList, LoadedTextIsSplitAtEveryKindOfLineEnd) {
   const struct {
     std::u16string text;
-    Z zeilen;
+    std::string verdoppelt;
   } faelle[] = {
-      {u"", {}},
-      {u"\r\n", {u""}},
-      {u"A\r\nB\r\nC\r\n", {u"A", u"B", u"C"}},
-      {u"A\r\nB", {u"A", u"B"}},
-      {u"A\r\n\r\n", {u"A", u""}},
-      {u"A\n\rB", {u"A", u"", u"B"}},
-      {u"A\r\r\nB", {u"A", u"", u"B"}},
-      {u"A\rB\nC", {u"A", u"B", u"C"}},
-      {u"A\r\nB\fC\r\nD\r\n", {u"A", u"B\fC", u"D"}},
+      {u"", ""},
+      {u"\r\n", "\r\n\f\r\n"},
+      {u"A\r\nB\r\nC\r\n", "A\r\nB\r\nC\r\nA\r\nB\r\nC\f\r\n"},
+      {u"A\r\nB", "A\r\nB\r\nA\r\nB\f\r\n"},
+      {u"A\r\n\r\n", "A\r\n\r\nA\r\n\f\r\n"},
+      {u"A\n\rB", "A\r\n\r\nB\r\nA\r\n\r\nB\f\r\n"},
+      {u"A\r\r\nB", "A\r\n\r\nB\r\nA\r\n\r\nB\f\r\n"},
+      {u"A\rB\nC", "A\r\nB\r\nC\r\nA\r\nB\r\nC\f\r\n"},
+      {u"A\r\nB\fC\r\nD\r\n", "A\r\nB\r\nA\r\nB\fC\r\nD\r\nC\r\nD\f\r\n"},
       // NUL is an ordinary character: nothing after it is lost.
-      {std::u16string(u"A\0B\r\nC", 6), {std::u16string(u"A\0B", 3), u"C"}},
+      {u"A\0B\r\nC"s, "A\0B\r\nC\r\nA\0B\r\nC\f\r\n"s},
   };
   for (const auto& f : faelle) {
-    TStringList liste;
-    liste.SetText(f.text);
-    EXPECT_EQ(Zeilen(liste), f.zeilen);
+    const std::string bytes(f.text.begin(), f.text.end());
+    for (const std::string& datei : {bytes, "\xEF\xBB\xBF" + bytes, testhilfen::Utf16Datei(f.text),
+                                     testhilfen::Utf16Datei(f.text, true)}) {
+      EXPECT_EQ(Verdoppelt(testhilfen::Geladen(datei)), f.verdoppelt) << datei;
+    }
   }
-}
-
-TEST(StringList, TextEndsEveryLineWithCrLf) {
-  TStringList liste;
-  EXPECT_EQ(liste.Text(), u"");
-  liste.Add(u"");
-  EXPECT_EQ(liste.Text(), u"\r\n");
-  liste.SetText(u"A\nB\rC");
-  EXPECT_EQ(liste.Text(), u"A\r\nB\r\nC\r\n");
-}
-
-TEST(StringList, PutAddDeleteAndClear) {
-  TStringList liste;
-  liste.SetText(u"A\r\nB\r\nC");
-  liste.Put(1, u"B\f");
-  liste.Add(u"D");
-  liste.Delete(0);
-  EXPECT_EQ(Zeilen(liste), (Z{u"B\f", u"C", u"D"}));
-  liste.Clear();
-  EXPECT_EQ(liste.Count(), 0u);
-  EXPECT_EQ(liste.Text(), u"");
 }
 
 TEST(StringList, LoadsByByteOrderMark) {
   testhilfen::TTempOrdner ordner;
   const struct {
     std::string bytes;
-    Z zeilen;
+    std::string verdoppelt;
   } faelle[] = {
-      {"A\r\nB\r\n", {u"A", u"B"}},
-      {"\xEF\xBB\xBF" "A\r\nB", {u"A", u"B"}},
-      {"\xFF\xFE" "A\0\r\0\n\0"s, {u"A"}},
-      {"\xFE\xFF" "\0A\0\r\0\n\0B"s, {u"A", u"B"}},
-      {"\xEF\xBB\xBF" "\xE2\xA0\x81\xE2\xA0\x83", {u"\u2801\u2803"}},
-      {"\xEF\xBB\xBF", {}},
-      // Without a mark the bytes are Windows-1252, every one of them a character.
-      {"\x80\x81\xE4\x9F", {u"\u20AC\u0081\u00E4\u0178"}},
-      {std::string("A\0B\r\nC", 6), {std::u16string(u"A\0B", 3), u"C"}},
+      {"\xEF\xBB\xBF", ""},
+      {"\xFF\xFE" "A\0\r\0\n\0"s, "A\r\nA\f\r\n"},
+      {"\xFE\xFF" "\0A\0\r\0\n\0B"s, "A\r\nB\r\nA\r\nB\f\r\n"},
+      // Decoded, and written in the ANSI code page, which holds every character.
+      {"\xFE\xFF" "\0\xC4"s, "\xC4\r\n\xC4\f\r\n"},
+      {"\xEF\xBB\xBF" "\xC3\xA4\xE2\x82\xAC", "\xE4\x80\r\n\xE4\x80\f\r\n"},
+      // Braille, which the ANSI code page lacks, goes out as UTF-8 after its mark.
+      {"\xEF\xBB\xBF" "\xE2\xA0\x81\xE2\xA0\x83",
+       "\xEF\xBB\xBF" "\xE2\xA0\x81\xE2\xA0\x83\r\n" "\xE2\xA0\x81\xE2\xA0\x83\f\r\n"},
+      // Without a mark the bytes are in the ANSI code page, every one of them a character.
+      {"\x80\x81\xE4\x9F", "\x80\x81\xE4\x9F\r\n\x80\x81\xE4\x9F\f\r\n"},
   };
   for (const auto& f : faelle) {
-    TStringList liste;
-    liste.LoadFromFile(ordner.Schreibe("ein.brl", f.bytes));
-    EXPECT_EQ(Zeilen(liste), f.zeilen) << f.bytes;
+    auto liste = std::make_unique<TStringList>();
+    LadeDatei(*liste, ordner, f.bytes);
+    EXPECT_EQ(Verdoppelt(std::move(liste)), f.verdoppelt) << f.bytes;
   }
 }
 
-TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
+TEST(StringList, RefusesInvalidEncodingsAndKeepsItsText) {
   testhilfen::TTempOrdner ordner;
   const std::string faelle[] = {
       "\xEF\xBB\xBF\xFF",            // not UTF-8
@@ -100,35 +101,13 @@ TEST(StringList, RefusesInvalidEncodingsAndMissingFiles) {
       "\xFE\xFF\xDC\x00"s,            // low surrogate alone
   };
   for (const std::string& bytes : faelle) {
-    TStringList liste;
-    liste.SetText(u"alt");
-    EXPECT_THROW(liste.LoadFromFile(ordner.Schreibe("ein.brl", bytes)), plattform::EEncodingError);
-    EXPECT_EQ(Zeilen(liste), Z{u"alt"});
+    auto liste = std::make_unique<TStringList>();
+    LadeDatei(*liste, ordner, "alt");
+    const auto vorher = liste->Puffer();
+    EXPECT_THROW(LadeDatei(*liste, ordner, bytes), plattform::EEncodingError);
+    EXPECT_EQ(liste->Puffer(), vorher);
+    EXPECT_EQ(Verdoppelt(std::move(liste)), "alt\r\nalt\f\r\n");
   }
-  TStringList liste;
-  EXPECT_THROW(liste.LoadFromFile(ordner.Name("fehlt.brl")), plattform::EInOutError);
-  EXPECT_THROW(liste.LoadFromFile(ordner.Name("")), plattform::EInOutError);
-}
-
-TEST(StringList, SavesInAnsiOrElseUtf8WithMark) {
-  testhilfen::TTempOrdner ordner;
-  TStringList liste;
-  liste.SetText(u"\u00E4\u20AC");
-  liste.SaveToFile(ordner.Name("ansi.brl"));
-  EXPECT_EQ(ordner.Lies("ansi.brl"), "\xE4\x80\r\n");
-  liste.SetText(u"\u2801");
-  liste.SaveToFile(ordner.Name("utf8.brl"));
-  EXPECT_EQ(ordner.Lies("utf8.brl"), "\xEF\xBB\xBF\xE2\xA0\x81\r\n");
-}
-
-TEST(StringList, DeletingTheFirstLineKeepsTheOthers) {
-  TStringList liste;
-  liste.SetText(u"AB\r\nC\fD\r\nE");
-  liste.Delete(0);
-  EXPECT_EQ(Zeilen(liste), (Z{u"C\fD", u"E"}));
-  liste.Delete(0);
-  liste.Delete(0);
-  EXPECT_EQ(liste.Count(), 0u);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ void VergleicheMitSkalar() {
     const std::basic_string_view<Ch> v(text);
     texte::TZeilenenden basis, skalar;
     ASSERT_EQ(Zeilen<texte::TBasis>(v, basis), Zeilen<texte::TSkalar>(v, skalar)) << versuch;
-    EXPECT_EQ(std::tie(basis.nurCrLf, basis.nurLf, basis.amEnde, basis.letztesFF),
-              std::tie(skalar.nurCrLf, skalar.nurLf, skalar.amEnde, skalar.letztesFF));
+    EXPECT_EQ(std::tie(basis.nurCrLf, basis.amEnde, basis.letztesFF),
+              std::tie(skalar.nurCrLf, skalar.amEnde, skalar.letztesFF));
     const texte::TFormularvorschub b = texte::SucheFormularvorschub<texte::TBasis>(v);
     const texte::TFormularvorschub s = texte::SucheFormularvorschub<texte::TSkalar>(v);
     EXPECT_EQ(std::tie(b.position, b.lfs), std::tie(s.position, s.lfs));

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "text/stringlist.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/ansi.h"
 #include "platform/dateien.h"
 #include "platform/fehler.h"
@@ -11,18 +8,6 @@
 
 namespace texte {
 namespace {
-
-// AnsiDarstellbar over a text of any length, in blocks that do not split a surrogate pair.
-bool AnsiDarstellbarInBloecken(std::u16string_view text) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  while (!text.empty()) {
-    std::size_t n = std::min(text.size(), kBlock);
-    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) ++n;
-    if (!plattform::AnsiDarstellbar(text.substr(0, n))) return false;
-    text.remove_prefix(n);
-  }
-  return true;
-}
 
 // Reads the whole of an open file. Its size is only a hint: it may be a pipe or may grow while
 // it is read.
@@ -55,138 +40,6 @@ bool InAnsiCodepage(const TTextpuffer* Puffer) {
   return Puffer == nullptr || Puffer->art == TTextpuffer::TArt::Ansi || Puffer->ansiDarstellbar;
 }
 
-std::u16string TTextpuffer::Dekodiere(std::string_view Bytes) const {
-  return art == TArt::Utf8 ? VonUtf8Geprueft(Bytes) : plattform::AnsiDekodiere(Bytes);
-}
-
-template <class Ch>
-void TStringList::ZerlegeText(std::basic_string_view<Ch> text) {
-  anfaenge_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), Ch('\n'))) + 1);
-  const TZeilenenden enden = ZerlegeZeilen(text, [this](std::size_t anfang, std::size_t ende, std::size_t) {
-    anfaenge_.push_back(anfang);
-    textende_ = ende;
-  });
-  gleichesEnde_ = enden.nurCrLf ? 2 : enden.nurLf ? 1 : 0;
-}
-
-void TStringList::Uebernimm(std::shared_ptr<TTextpuffer> Puffer) {
-  Clear();
-  puffer_ = std::move(Puffer);
-  if (puffer_->breit()) puffer_->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer_->utf16);
-  puffer_->Mit([this](auto text) { ZerlegeText(text); });
-}
-
-template <class Ch>
-std::uint64_t TStringList::LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const {
-  const std::uint64_t anfang = anfaenge_[k];
-  if (k + 1 == anfaenge_.size()) return textende_ - anfang;
-  const std::uint64_t naechste = anfaenge_[k + 1];
-  std::uint64_t ende = gleichesEnde_;
-  if (ende == 0) {
-    ende = (naechste >= anfang + 2 && text[naechste - 2] == Ch('\r') && text[naechste - 1] == Ch('\n')) ? 2 : 1;
-  }
-  return naechste - ende - anfang;
-}
-
-std::uint64_t TStringList::LaengeGemischt(std::size_t k) const {
-  return puffer_->Mit([this, k](auto text) { return LaengeIn(text, k); });
-}
-
-TZeilenansicht TStringList::Zeile(std::size_t i) const {
-  const std::uint64_t anfang = Anfang(i);
-  const std::uint64_t laenge = Laenge(i);
-  return puffer_->Mit([&](auto text) -> TZeilenansicht {
-    return {text.data() + anfang, laenge, puffer_->breit()};
-  });
-}
-
-std::u16string TStringList::Get(std::size_t i) const {
-  std::u16string zeile;
-  MitZeile(Zeile(i), [&](auto z) { HaengeAn(zeile, *puffer_, z); });
-  return zeile;
-}
-
-std::vector<std::u16string> TStringList::AlleZeilen() const {
-  std::vector<std::u16string> zeilen;
-  zeilen.reserve(Count());
-  for (std::size_t i = 0; i < Count(); ++i) zeilen.push_back(Get(i));
-  return zeilen;
-}
-
-void TStringList::Baue(const std::vector<std::u16string>& Zeilen) {
-  auto puffer = std::make_shared<TTextpuffer>();
-  std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge;
-  for (const std::u16string& zeile : Zeilen) {
-    if (!anfaenge.empty()) puffer->utf16 += u"\r\n";
-    anfaenge.push_back(puffer->utf16.size());
-    puffer->utf16 += zeile;
-  }
-  Clear();
-  puffer->ansiDarstellbar = AnsiDarstellbarInBloecken(puffer->utf16);
-  textende_ = puffer->utf16.size();
-  puffer_ = std::move(puffer);
-  anfaenge_ = std::move(anfaenge);
-  gleichesEnde_ = 2;
-  if (anfaenge_.empty()) Clear();
-}
-
-void TStringList::Put(std::size_t i, std::u16string_view s) {
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen[i].assign(s);
-  Baue(zeilen);
-}
-
-void TStringList::Add(std::u16string_view s) {
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen.emplace_back(s);
-  Baue(zeilen);
-}
-
-void TStringList::Delete(std::size_t i) {
-  if (i == 0) {
-    LoescheVorn(1);
-    return;
-  }
-  std::vector<std::u16string> zeilen = AlleZeilen();
-  zeilen.erase(zeilen.begin() + static_cast<std::ptrdiff_t>(i));
-  Baue(zeilen);
-}
-
-void TStringList::Clear() {
-  puffer_.reset();
-  anfaenge_.clear();
-  anfaenge_.shrink_to_fit();
-  textende_ = 0;
-  erste_ = 0;
-  gleichesEnde_ = 2;
-}
-
-void TStringList::LoescheVorn(std::size_t Anzahl) {
-  erste_ += Anzahl;
-  if (Count() == 0) Clear();
-}
-
-std::u16string TStringList::Text() const {
-  std::u16string t;
-  for (std::size_t i = 0; i < Count(); ++i) {
-    MitZeile(Zeile(i), [&](auto z) { HaengeAn(t, *puffer_, z); });
-    t += u"\r\n";
-  }
-  return t;
-}
-
-void TStringList::SetText(std::u16string_view t) {
-  auto puffer = std::make_shared<TTextpuffer>();
-  puffer->utf16.assign(t);
-  Uebernimm(std::move(puffer));
-}
-
-void TStringList::LoadFromFile(std::u16string_view Name) {
-  plattform::TEingabedatei datei;
-  datei.Oeffne(Name);
-  LoadFromStream(datei);
-}
-
 void TStringList::LoadFromStream(plattform::TEingabedatei& Datei) { LoadFromBytes(LeseDatei(Datei)); }
 
 void TStringList::LoadFromBytes(TBytepuffer bytes) {
@@ -196,12 +49,9 @@ void TStringList::LoadFromBytes(TBytepuffer bytes) {
   bool gueltig = true;
   if (marke.art == TTextpuffer::TArt::Utf8) {
     // UTF-8 stays as it was read: its line ends and form feeds are single bytes.
-    const TUtf8Pruefung pruefung = PruefeUtf8(b.substr(marke.laenge));
-    gueltig = pruefung.gueltig;
+    gueltig = PruefeUtf8(b.substr(marke.laenge), false).gueltig;
     puffer->art = TTextpuffer::TArt::Utf8;
     puffer->beginn = marke.laenge;
-    puffer->nurAscii = pruefung.nurAscii;
-    puffer->ansiDarstellbar = pruefung.ansiDarstellbar;
     puffer->schmal = std::move(bytes);
   } else if (marke.art == TTextpuffer::TArt::Utf16) {
     gueltig = VonUtf16(b.substr(marke.laenge), marke.bigEndian, puffer->utf16);
@@ -212,22 +62,7 @@ void TStringList::LoadFromBytes(TBytepuffer bytes) {
     puffer->utf16.assign(plattform::AnsiDekodiere(b));
   }
   if (!gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-  bytes = TBytepuffer();  // a decoded file's bytes go before its line table is built
-  Uebernimm(std::move(puffer));
-}
-
-void TStringList::SaveToFile(std::u16string_view Name) const {
-  const std::u16string text = Text();
-  std::string bytes;
-  if (InAnsiCodepage(puffer_.get())) {
-    plattform::AnsiKodiere(text, bytes);
-  } else {
-    bytes = "\xEF\xBB\xBF";
-    HaengeUtf8An(text, bytes);
-  }
-  plattform::TAusgabedatei datei(Name);
-  datei.Schreibe(bytes);
-  datei.Uebernimm();
+  puffer_ = std::move(puffer);
 }
 
 }  // namespace texte

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The line list: an ordered list of lines with a text view, loaded from and saved to files.
-//
-// The lines are views into one buffer that holds the loaded text, so that loading, taking
-// lines off the front and walking the lines cost no copies: the list keeps only where each
-// line starts. The buffer holds the bytes as they were read (ANSI code page or UTF-8) or
-// UTF-16. A change of one line (Put, Add, Delete) lays the whole list out anew in a buffer
-// of its own: that costs time in the length of the list, and only the tests do it.
+// The line list: the lines of a file, loaded whole, for an input that cannot be read in blocks
+// (program/Listen.h). It keeps the text in one buffer, the bytes as they were read (ANSI code
+// page or UTF-8) or UTF-16, and hands that buffer to the engine, which splits the lines as it
+// does from a file: the list itself keeps no table of them.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dateien.h"
 #include "text/puffer.h"
@@ -32,14 +28,6 @@ struct TTextpuffer {
   bool ansiDarstellbar = false;  // UTF-8 or UTF-16 whose every character the ANSI code page holds
 
   bool breit() const { return art == TArt::Utf16; }
-  /// Calls f with the text as std::string_view (bytes) or std::u16string_view.
-  template <class F>
-  decltype(auto) Mit(F&& f) const {
-    if (breit()) return f(std::u16string_view(utf16));
-    return f(std::string_view(schmal).substr(beginn));
-  }
-  /// The characters of a stretch of the byte text.
-  std::u16string Dekodiere(std::string_view Bytes) const;
 };
 
 /// The byte-order mark at the start of a file, and the encoding it names for the rest: UTF-8,
@@ -57,92 +45,24 @@ TMarke ErkenneMarke(std::string_view Anfang);
 /// after a byte-order mark, so that nothing is lost.
 bool InAnsiCodepage(const TTextpuffer* Puffer);
 
-/// One line as stored: `laenge` characters at `daten`, bytes or UTF-16 by `breit`.
-struct TZeilenansicht {
-  const void* daten = nullptr;
-  std::size_t laenge = 0;
-  bool breit = false;
-};
-
-/// Appends a stretch of text to Ziel: bytes decoded as Puffer's text is, UTF-16 as it is.
-inline void HaengeAn(std::u16string& Ziel, const TTextpuffer& Puffer, std::string_view Bytes) {
-  Ziel += Puffer.Dekodiere(Bytes);
-}
-inline void HaengeAn(std::u16string& Ziel, const TTextpuffer&, std::u16string_view Text) { Ziel += Text; }
-
-/// Calls f with the line as std::string_view (ANSI bytes) or std::u16string_view.
-template <class F>
-decltype(auto) MitZeile(const TZeilenansicht& z, F&& f) {
-  if (z.breit) return f(std::u16string_view(static_cast<const char16_t*>(z.daten), z.laenge));
-  return f(std::string_view(static_cast<const char*>(z.daten), z.laenge));
-}
-
 class TStringList {
  public:
-  std::size_t Count() const { return anfaenge_.size() - erste_; }
-  /// Line i, counted from 0; i must be below Count().
-  std::u16string Get(std::size_t i) const;
-  void Put(std::size_t i, std::u16string_view s);
-  void Add(std::u16string_view s);
-  void Delete(std::size_t i);
-  void Clear();
-
-  /// Every line followed by CR LF; the empty text for an empty list.
-  std::u16string Text() const;
-  /// Replaces the lines by those of t, split at CR LF, a lone CR or a lone LF; a line end at
-  /// the very end adds no line. Every other character, NUL and form feed included, is
-  /// an ordinary character of its line.
-  void SetText(std::u16string_view t);
-
-  /// Replaces the lines by those of the file, decoded by its byte-order mark (UTF-8, UTF-16
-  /// LE or BE), else in the ANSI code page. Raises EInOutError when the file cannot be read
-  /// and EEncodingError when it is not valid in the encoding its mark names.
-  void LoadFromFile(std::u16string_view Name);
-  /// The same from a file that is open already, read from where it stands to its end.
+  /// Replaces the text by that of an open file, read from where it stands to its end and
+  /// decoded by its byte-order mark (UTF-8, UTF-16 LE or BE), else in the ANSI code page.
+  /// Raises EInOutError when the file cannot be read and EEncodingError when it is not valid in
+  /// the encoding its mark names; on failure the list keeps its text.
   void LoadFromStream(plattform::TEingabedatei& Datei);
-  /// Replaces the lines by those of a file's bytes, as LoadFromFile does; on failure the list
-  /// keeps its lines.
+  /// The same from a file's bytes.
   void LoadFromBytes(TBytepuffer Bytes);
-  /// Writes Text() to the file, replacing it: in the ANSI code page when it can hold every
-  /// character (with a byte-order mark when that code page is UTF-8), else as UTF-8 with
-  /// its mark. Raises EInOutError on failure.
-  void SaveToFile(std::u16string_view Name) const;
 
-  /// The buffer that holds the list's text, as it was loaded or set; shared, so that a reader
-  /// of it may outlive the list. Its lines follow each other, separated by their line ends.
+  /// The buffer that holds the list's text, as it was loaded; none before a load. Shared, so
+  /// that a reader of it may outlive the list. Its lines follow each other, each ended by CR LF,
+  /// a lone CR or a lone LF, the last one perhaps by none (texte::ZerlegeZeilen splits them).
+  /// What the text holds (nurAscii, ansiDarstellbar) is left to the reader to find.
   std::shared_ptr<const TTextpuffer> Puffer() const { return puffer_; }
 
  private:
-  // Line i as stored, without a copy, and where it stands in the buffer.
-  TZeilenansicht Zeile(std::size_t i) const;
-  std::uint64_t Anfang(std::size_t i) const { return anfaenge_[erste_ + i]; }
-  std::uint64_t Laenge(std::size_t i) const {
-    const std::size_t k = erste_ + i;
-    if (k + 1 == anfaenge_.size()) return textende_ - anfaenge_[k];
-    if (gleichesEnde_ != 0) return anfaenge_[k + 1] - gleichesEnde_ - anfaenge_[k];
-    return LaengeGemischt(k);
-  }
-  // Removes the first Anzahl lines, without moving the others.
-  void LoescheVorn(std::size_t Anzahl);
-  // Makes the lines those of a text loaded or set into Puffer.
-  void Uebernimm(std::shared_ptr<TTextpuffer> Puffer);
-  template <class Ch>
-  void ZerlegeText(std::basic_string_view<Ch> text);
-  template <class Ch>
-  std::uint64_t LaengeIn(std::basic_string_view<Ch> text, std::size_t k) const;
-  std::uint64_t LaengeGemischt(std::size_t k) const;
-  std::vector<std::u16string> AlleZeilen() const;
-  // Lays the lines out in a new buffer, each but the last followed by CR LF.
-  void Baue(const std::vector<std::u16string>& Zeilen);
-
-  // A loaded or set text: the start of every line in the buffer. A line ends before the line
-  // end that precedes the start of the next one; the last one ends at textende_.
   std::shared_ptr<TTextpuffer> puffer_;
-  std::vector<std::uint64_t, TGrossAllokator<std::uint64_t>> anfaenge_;
-  std::uint64_t textende_ = 0;
-  std::size_t erste_ = 0;
-  // The length of every line end in the buffer when they are all alike (1 or 2), else 0.
-  unsigned gleichesEnde_ = 2;
 };
 
 }  // namespace texte

@@ -30,7 +30,6 @@ inline constexpr std::size_t kKeine = std::string_view::npos;
 /// What splitting a stretch of text into lines found.
 struct TZeilenenden {
   bool nurCrLf = true;  // every line end was CR LF (also when there was none)
-  bool nurLf = true;    // every line end was a lone LF (also when there was none)
   bool amEnde = false;  // the stretch ends with a line end
   std::size_t letztesFF = kKeine;  // the last form feed
 };
@@ -136,7 +135,7 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
   bool lfGenommen = false;
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
   constexpr std::uint64_t kLetztes = std::uint64_t{1} << (kJeBlock - 1);
-  bool nurCrLf = true, nurLf = true;
+  bool nurCrLf = true;
   for (; i + kJeBlock <= n; i += kJeBlock) {
     std::uint64_t cr, lf, ff;
     M::Lade(text.data() + i, cr, lf, ff);
@@ -146,7 +145,6 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     const std::uint64_t einzelnesLf = lf & ~(crLf << 1) & ~schonGenommen;
     const std::uint64_t einzelnesCr = cr & ~crLf;
     nurCrLf = nurCrLf && (einzelnesLf | einzelnesCr) == 0;
-    nurLf = nurLf && (crLf | einzelnesCr) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
     // Line ends and form feeds in their order; a form feed never stands where a line ends.
     std::uint64_t ereignisse = crLf | einzelnesLf | einzelnesCr | ff;
@@ -165,7 +163,6 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     lfGenommen = (crLf & kLetztes) != 0;
   }
   gefunden.nurCrLf = nurCrLf;
-  gefunden.nurLf = nurLf;
   if (lfGenommen) ++i;
   while (i < n) {
     const Ch c = text[i];
@@ -181,7 +178,6 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     ersterFF = kKeine;
     const bool crLf = c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n');
     gefunden.nurCrLf = gefunden.nurCrLf && crLf;
-    gefunden.nurLf = gefunden.nurLf && c == Ch('\n');
     i += crLf ? 2 : 1;
     anfang = i;
   }
