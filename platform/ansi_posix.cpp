@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ansi.h"
 
+#include <algorithm>
 #include <array>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace plattform {
 namespace {
@@ -38,60 +35,21 @@ std::u16string AnsiDekodiere(std::string_view Bytes) {
   return t;
 }
 
-namespace {
-
-// Eight characters below 0x80 at p: ASCII, which needs no table.
-#if defined(__SSE2__)
-bool AchtAscii(const char16_t* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                           _mm_setzero_si128())) == 0xFFFF;
-}
-#endif
-
-}  // namespace
-
-// Both loops take ASCII, nearly all of a braille text, eight characters at a time without the
-// table: on the 100 MB UTF-16 book of bench/ the whole run takes 0.141 s so against 0.236 s
-// one character at a time (release build, tmpfs, medians of 11 runs; 0.52 s through the table
-// when it was first measured).
 bool AnsiKodiere(std::u16string_view Text, std::string& Ziel) {
   const std::size_t anfang = Ziel.size();
   Ziel.resize(anfang + Text.size());
   char* ziel = Ziel.data() + anfang;
   bool alle = true;
-  std::size_t i = 0;
-  while (i < Text.size()) {
-#if defined(__SSE2__)
-    if (i + 8 <= Text.size() && AchtAscii(Text.data() + i)) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + i));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(ziel + i), _mm_packus_epi16(v, v));
-      i += 8;
-      continue;
-    }
-#endif
-    const char16_t c = Text[i];
-    const int b = c < 0x80 ? c : Byte(c);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const int b = Byte(Text[i]);
     if (b < 0) alle = false;
     ziel[i] = b < 0 ? '?' : static_cast<char>(b);
-    ++i;
   }
   return alle;
 }
 
 bool AnsiDarstellbar(std::u16string_view Text) {
-  std::size_t i = 0;
-  while (i < Text.size()) {
-#if defined(__SSE2__)
-    if (i + 8 <= Text.size() && AchtAscii(Text.data() + i)) {
-      i += 8;
-      continue;
-    }
-#endif
-    const char16_t c = Text[i++];
-    if (c >= 0x80 && Byte(c) < 0) return false;
-  }
-  return true;
+  return std::all_of(Text.begin(), Text.end(), [](char16_t c) { return Byte(c) >= 0; });
 }
 
 }  // namespace plattform

@@ -117,9 +117,8 @@ class TFenster {
     if (vorDemLaden_) vorDemLaden_();
     anzahl = std::min<std::uint64_t>(anzahl, laenge_ - position);
     const std::size_t bytes = static_cast<std::size_t>(anzahl) * sizeof(Ch);
-    // Units in this machine's own order are read straight into place: on the 100 MB UTF-16
-    // book of bench/ the whole run takes 0.128 s so against 0.175 s putting each unit
-    // together from the bytes (release build, tmpfs, medians of 11 runs, twice).
+    // Units in this machine's own order are read straight into place; only the other order
+    // is put together unit by unit from the bytes.
     const bool eigeneOrdnung = sizeof(Ch) == 1 || bigEndian_ == (std::endian::native == std::endian::big);
     char* ziel = nullptr;
     if constexpr (sizeof(Ch) == 2) {
