@@ -20,6 +20,34 @@
 #include "text/unicode.h"
 
 namespace pruefungen {
+
+bool VonUtf8(std::string_view b, std::u16string& text) {
+  std::u16string ergebnis;
+  for (std::size_t i = 0; i < b.size();) {
+    const auto s = static_cast<unsigned char>(b[i]);
+    // The length of the sequence, the bits of its lead byte, the least it may encode.
+    const std::size_t laenge = s < 0x80 ? 1 : s >= 0xC0 && s < 0xE0 ? 2 : s >= 0xE0 && s < 0xF0 ? 3 : s >= 0xF0 && s < 0xF8 ? 4 : 0;
+    if (laenge == 0 || b.size() - i < laenge) return false;
+    char32_t c = laenge == 1 ? s : s & (0x7F >> laenge);
+    for (std::size_t k = 1; k < laenge; ++k) {
+      const auto f = static_cast<unsigned char>(b[i + k]);
+      if ((f & 0xC0) != 0x80) return false;
+      c = c << 6 | (f & 0x3F);
+    }
+    const char32_t mindestens[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < mindestens[laenge] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      ergebnis += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      ergebnis += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      ergebnis += static_cast<char16_t>(c);
+    }
+    i += laenge;
+  }
+  text = std::move(ergebnis);
+  return true;
+}
+
 namespace {
 
 std::u16string AlsText(const std::uint8_t* daten, std::size_t groesse) {
@@ -99,7 +127,7 @@ std::u16string Text(const TZeilen& zeilen) {
 std::optional<std::u16string> Dekodiert(std::string_view b) {
   if (b.starts_with("\xEF\xBB\xBF")) {
     std::u16string text;
-    if (!texte::VonUtf8(b.substr(3), text)) return std::nullopt;
+    if (!VonUtf8(b.substr(3), text)) return std::nullopt;
     return text;
   }
   if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) {

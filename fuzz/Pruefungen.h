@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pruefungen {
 
@@ -19,6 +20,11 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse);
 /// line list, against a literal reference written from the rules in fuzz/Pruefungen.cpp
 /// (ARCHITECTURE.md describes the rules), for every blank-line count from -1 to 5.
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse);
+
+/// Strict UTF-8 decoding, written apart from the tool's own check, as the reference the tests
+/// hold it against: false on any invalid, overlong or surrogate sequence, on a code point
+/// above U+10FFFF and on a sequence cut short.
+bool VonUtf8(std::string_view Bytes, std::u16string& Text);
 
 /// The largest input Verdopplung takes: the literal doubling takes time in its square.
 inline constexpr std::size_t kVerdopplungHoechstens = 4096;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "fuzz/Pruefungen.h"
 #include "platform/ansi.h"
 #include "text/kern.h"
 
@@ -18,10 +19,10 @@ TEST(Unicode, Utf8OfAnyTextIsValid) {
   EXPECT_EQ(texte::NachUtf8(u"a\xDC80" u"b\xD800"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
   EXPECT_EQ(texte::VonUtf8Geprueft("a\xFC" "b\xC3"), u"a\uFFFDb\uFFFD");
   std::u16string text;
-  EXPECT_TRUE(texte::VonUtf8("\xF0\x9F\x98\x80", text));
+  EXPECT_TRUE(pruefungen::VonUtf8("\xF0\x9F\x98\x80", text));
   EXPECT_EQ(text, u"\U0001F600");
-  EXPECT_FALSE(texte::VonUtf8("\xF4\x90\x80\x80", text));  // beyond U+10FFFF
-  EXPECT_FALSE(texte::VonUtf8("\xE2\xA0", text));          // cut short
+  EXPECT_FALSE(pruefungen::VonUtf8("\xF4\x90\x80\x80", text));  // beyond U+10FFFF
+  EXPECT_FALSE(pruefungen::VonUtf8("\xE2\xA0", text));          // cut short
 }
 
 TEST(Ansi, Windows1252IsByteTransparent) {
@@ -82,7 +83,7 @@ TEST_P(BlockwiseUtf8, ChecksAgreeWithTheDecoder) {
       bytes += stuecke[k < 30 ? k % kGueltig : kGueltig + k - 30];
     }
     std::u16string text;
-    const bool gueltig = texte::VonUtf8(bytes, text);
+    const bool gueltig = pruefungen::VonUtf8(bytes, text);
     const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(bytes);
     ASSERT_EQ(pruefung.gueltig, gueltig) << testing::PrintToString(bytes);
     if (!gueltig) continue;

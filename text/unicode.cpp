@@ -107,25 +107,6 @@ std::string NachUtf8(std::u16string_view Text) {
   return z;
 }
 
-bool VonUtf8(std::string_view b, std::u16string& t) {
-  std::u16string ergebnis;
-  ergebnis.reserve(b.size());
-  std::size_t i = 0;
-  while (i < b.size()) {
-    // Runs of ASCII dominate braille files; copy them without the general decoder.
-    while (i < b.size() && static_cast<unsigned char>(b[i]) < 0x80) {
-      ergebnis.push_back(static_cast<char16_t>(b[i]));
-      ++i;
-    }
-    if (i == b.size()) break;
-    char32_t c;
-    if (!LeseSequenz(b, i, c)) return false;
-    HaengeUtf16An(c, ergebnis);
-  }
-  t = std::move(ergebnis);
-  return true;
-}
-
 std::u16string VonUtf8Geprueft(std::string_view b) {
   std::u16string t;
   std::size_t i = 0;

@@ -15,9 +15,6 @@ std::string NachUtf8(std::u16string_view Text);
 /// Appends the UTF-8 of Text to Ziel, with the rules of NachUtf8.
 void HaengeUtf8An(std::u16string_view Text, std::string& Ziel);
 
-/// Strict UTF-8 decoding; false on any invalid, overlong or surrogate sequence. Only the tests
-/// decode a whole text so; the tool checks with PruefeUtf8 and keeps the bytes.
-bool VonUtf8(std::string_view Bytes, std::u16string& Text);
 /// The text of UTF-8 bytes that PruefeUtf8 has found valid; should an invalid byte come all
 /// the same, it becomes U+FFFD.
 std::u16string VonUtf8Geprueft(std::string_view Bytes);
@@ -28,8 +25,10 @@ struct TUtf8Pruefung {
   bool nurAscii = true;
   bool ansiDarstellbar = true;  // every character has a byte of its own in the ANSI code page
 };
-/// Checks UTF-8 bytes with the rules of VonUtf8, without decoding them. Without AuchAnsi,
-/// whether the ANSI code page holds every character is not asked (ansiDarstellbar false).
+/// Checks UTF-8 bytes strictly, without decoding them: not gueltig on any invalid, overlong
+/// or surrogate sequence, on a code point above U+10FFFF and on a sequence cut short. Without
+/// AuchAnsi, whether the ANSI code page holds every character is not asked (ansiDarstellbar
+/// false).
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
 
 /// The number of 16-bit characters that valid UTF-8 bytes stand for.
