@@ -70,12 +70,7 @@ bool InAnsi(char32_t c) {
 
 }  // namespace
 
-// Writes straight into room made for the longest encoding, three bytes a unit, and gives the
-// string back its true length: appending byte by byte cost most of the run on a UTF-16 book.
-void HaengeUtf8An(std::u16string_view t, std::string& z) {
-  const std::size_t anfang = z.size();
-  z.resize(anfang + 3 * t.size());
-  char* p = z.data() + anfang;
+char* SchreibeUtf8(std::u16string_view t, char* p) {
   const auto byte = [&p](char32_t b) { *p++ = static_cast<char>(b); };
   for (std::size_t i = 0; i < t.size(); ++i) {
     char32_t c = t[i];
@@ -102,7 +97,15 @@ void HaengeUtf8An(std::u16string_view t, std::string& z) {
     }
     byte(0x80 | (c & 0x3F));
   }
-  z.resize(static_cast<std::size_t>(p - z.data()));
+  return p;
+}
+
+// Writes straight into room made for the longest encoding, three bytes a unit, and gives the
+// string back its true length: appending byte by byte cost most of the run on a UTF-16 book.
+void HaengeUtf8An(std::u16string_view t, std::string& z) {
+  const std::size_t anfang = z.size();
+  z.resize(anfang + 3 * t.size());
+  z.resize(static_cast<std::size_t>(SchreibeUtf8(t, z.data() + anfang) - z.data()));
 }
 
 std::string NachUtf8(std::u16string_view Text) {
