@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,8 +153,10 @@ class TStueckweiseKopie {
 
 // Hands the output to the file as pieces, gathered into one write: long stretches of the loaded
 // text itself where its bytes go out unchanged, and everything short (line ends, form feeds,
-// short lines and pages) and all encoded text copied into a buffer of its own, so that a book
-// of many small pages costs a copy of a few bytes a page, not a piece of the write each.
+// short lines and pages) and all encoded text written into a buffer of its own, so that a book
+// of many small pages costs a few stores a page, not a piece of the write each. What is written
+// into the buffer since the last piece of the text becomes one piece only when the next such
+// piece comes, or with the write.
 template <class Ziel>
 class TDateiSenke {
  public:
@@ -160,85 +164,100 @@ class TDateiSenke {
 
   /// Starts with the byte-order mark where the text goes out as UTF-8.
   TDateiSenke(Ziel& datei, Kodierung kodierung)
-      : datei_(datei), kodierung_(kodierung) {
+      : datei_(datei), kodierung_(kodierung), puffer_(new char[kPuffer]) {
     stuecke_.reserve(kStuecke);
-    puffer_.reserve(kPuffer);  // never more: the pieces point into it
-    if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF");
+    offen_ = frei_ = puffer_.get();
+    if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
   }
   void Text(std::string_view bytes) {
     if (kodierung_ == Kodierung::Utf8NachAnsi) {
       Text(texte::VonUtf8Geprueft(bytes));
     } else if (bytes.size() < kKurz) {
-      Kopiere(bytes);
+      Kopiere(bytes.data(), bytes.size());
     } else {
       Verweise(bytes);
     }
   }
   void Text(std::u16string_view text) {
-    if (text.empty()) return;
-    const std::size_t hoechstens = 3 * text.size();
-    if (hoechstens > kPuffer) {
+    const std::size_t jeZeichen = kodierung_ == Kodierung::Utf8 ? 3 : 1;
+    while (jeZeichen * text.size() > Frei()) {
+      // A text longer than the buffer goes out in parts, none ending between the two units of
+      // a pair.
       Leere();
-      std::string einzeln;
-      Kodiere(text, einzeln);
-      datei_.Schreibe(einzeln);
-      return;
+      std::size_t n = std::min(text.size(), kPuffer / jeZeichen);
+      if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+      Kodiere(text.substr(0, n));
+      text.remove_prefix(n);
     }
-    if (puffer_.size() + hoechstens > kPuffer) Leere();
-    const std::size_t anfang = puffer_.size();
-    Kodiere(text, puffer_);
-    Verweise(std::string_view(puffer_).substr(anfang));
+    Kodiere(text);
   }
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
-      const std::uint64_t jetzt = std::min<std::uint64_t>(n, kZeilenenden.size() / 2);
-      Kopiere(kZeilenenden.substr(0, 2 * jetzt));
+      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenendenAufEinmal));
+      if (Frei() < 2 * jetzt) Leere();
+      for (std::size_t k = 0; k < jetzt; ++k, frei_ += 2) std::memcpy(frei_, "\r\n", 2);
       n -= jetzt;
     }
   }
-  void Seitenende() { Kopiere("\f"); }
+  void Seitenende() {
+    if (Frei() == 0) Leere();
+    *frei_++ = '\f';
+  }
   void Leere() {
+    SchliesseLauf();
     if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
     stuecke_.clear();
-    puffer_.clear();
+    offen_ = frei_ = puffer_.get();
   }
 
  private:
   static constexpr std::size_t kPuffer = std::size_t{1} << 20;
   static constexpr std::size_t kStuecke = 1024;
+  static constexpr std::size_t kZeilenendenAufEinmal = 64;
   // Shorter stretches of the text are copied: a piece of the write of their own costs more.
   static constexpr std::size_t kKurz = 512;
-  static constexpr std::string_view kZeilenenden =
-      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
-      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
 
-  void Kopiere(std::string_view bytes) {
-    if (puffer_.size() + bytes.size() > kPuffer) Leere();
-    const std::size_t anfang = puffer_.size();
-    puffer_.append(bytes);
-    Verweise(std::string_view(puffer_).substr(anfang));
+  std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }
+  void Kopiere(const char* bytes, std::size_t n) {
+    if (Frei() < n) Leere();
+    std::memcpy(frei_, bytes, n);
+    frei_ += n;
+  }
+  // What the buffer holds since the last piece becomes a piece.
+  void SchliesseLauf() {
+    if (frei_ == offen_) return;
+    stuecke_.emplace_back(offen_, static_cast<std::size_t>(frei_ - offen_));
+    offen_ = frei_;
   }
   void Verweise(std::string_view stueck) {
+    SchliesseLauf();
     // Pieces that follow each other in memory go out as one.
     if (!stuecke_.empty() && stuecke_.back().data() + stuecke_.back().size() == stueck.data()) {
       stuecke_.back() = std::string_view(stuecke_.back().data(), stuecke_.back().size() + stueck.size());
-      return;
-    }
-    stuecke_.push_back(stueck);
-    if (stuecke_.size() == kStuecke) Leere();
-  }
-  void Kodiere(std::u16string_view text, std::string& ziel) const {
-    if (kodierung_ == Kodierung::Utf8) {
-      texte::HaengeUtf8An(text, ziel);
     } else {
-      plattform::AnsiKodiere(text, ziel);
+      stuecke_.push_back(stueck);
+    }
+    // Room for the run of the buffer that the next piece closes, and for that piece.
+    if (stuecke_.size() + 2 > kStuecke) Leere();
+  }
+  // Where the buffer has room for the text.
+  void Kodiere(std::u16string_view text) {
+    if (kodierung_ == Kodierung::Utf8) {
+      frei_ = texte::SchreibeUtf8(text, frei_);
+    } else {
+      kodiert_.clear();
+      plattform::AnsiKodiere(text, kodiert_);
+      Kopiere(kodiert_.data(), kodiert_.size());
     }
   }
 
   Ziel& datei_;
   Kodierung kodierung_;
-  std::string puffer_;
+  std::unique_ptr<char[]> puffer_;
+  char* offen_;  // the start of what the buffer holds that is no piece yet
+  char* frei_;   // the end of what the buffer holds
   std::vector<std::string_view> stuecke_;
+  std::string kodiert_;  // text in the ANSI code page, before it is copied
 };
 
 }  // namespace brldoppel
