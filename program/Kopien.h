@@ -44,44 +44,39 @@ inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf
   return zeilen;
 }
 
-// Writes one copy of a page of `zeilen` lines, then empty lines up to maxZeilen.
+// Writes the lines of a page, each but the last followed by CR LF.
 template <class Ch, class Senke>
-void SchreibeKopie(std::basic_string_view<Ch> seite, std::uint64_t zeilen, bool nurCrLf,
-                   std::uint64_t maxZeilen, Ende letztes, Senke& senke) {
-  const std::uint64_t auffuellen = maxZeilen > zeilen ? maxZeilen - zeilen : 0;
-  const auto zeilenende = [&](bool letzte) {
-    if (letzte && letztes == Ende::Seite) {
-      senke.Seitenende();
-    } else {
-      senke.Zeilenenden(1);
-    }
-  };
-  if (zeilen > 0) {
-    if (nurCrLf) {
-      // The page's own CR LF already separate its lines: it is copied as one block.
-      const bool endetMitZeilenende = seite.back() == Ch('\n');
-      const bool letztesIstFormularvorschub = auffuellen == 0 && letztes == Ende::Seite;
-      if (endetMitZeilenende && !letztesIstFormularvorschub) {
-        senke.Text(seite);
-      } else {
-        senke.Text(seite.substr(0, seite.size() - (endetMitZeilenende ? 2 : 0)));
-        zeilenende(auffuellen == 0);
-      }
-    } else {
-      std::uint64_t k = 0;
-      texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
-        senke.Text(zeile);
-        zeilenende(++k == zeilen && auffuellen == 0);
-      });
-    }
+void SchreibeZeilen(std::basic_string_view<Ch> seite, bool nurCrLf, Senke& senke) {
+  if (nurCrLf) {
+    // The page's own CR LF already separate its lines: it is copied as one block.
+    if (!seite.empty() && seite.back() == Ch('\n')) seite.remove_suffix(2);
+    senke.Text(seite);
+    return;
   }
-  if (auffuellen > 0) {
-    senke.Zeilenenden(auffuellen - 1);
-    zeilenende(true);
-  }
+  bool erste = true;
+  texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
+    if (!erste) senke.Zeilenenden(1);
+    erste = false;
+    senke.Text(zeile);
+  });
 }
 
-// Writes one copy of a page that comes in pieces, as SchreibeKopie writes a whole one. A piece
+// Writes a page of lfs LFs twice: each copy is its lines, the end of the last one (where there
+// is one) and the empty lines up to maxZeilen; `leer` blank lines stand between the copies,
+// and a form feed takes the place of the second copy's last line end.
+template <class Ch, class Senke>
+void SchreibeDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf, std::uint64_t maxZeilen,
+                     std::uint64_t leer, Senke& senke) {
+  const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf, lfs);
+  const std::uint64_t enden = (zeilen > 0 ? 1 : 0) + (maxZeilen > zeilen ? maxZeilen - zeilen : 0);
+  if (zeilen > 0) SchreibeZeilen(seite, nurCrLf, senke);
+  senke.Zeilenenden(enden + leer);
+  if (zeilen > 0) SchreibeZeilen(seite, nurCrLf, senke);
+  senke.Zeilenenden(enden - 1);
+  senke.Seitenende();
+}
+
+// Writes one copy of a page that comes in pieces, as SchreibeDoppelt writes a whole one. A piece
 // ends after a line end or inside a line, never between CR and LF; the last one ends the page.
 // Zeilen: the page's lines, where the copy ends with a form feed (Ende::Seite); the first copy
 // counts them, and Schluss gives them.
