@@ -159,7 +159,7 @@ class TDateiSenke {
 
   /// Starts with the byte-order mark where the text goes out as UTF-8.
   TDateiSenke(Ziel& datei, Kodierung kodierung)
-      : datei_(datei), kodierung_(kodierung), puffer_(new char[kPuffer]) {
+      : datei_(datei), kodierung_(kodierung), puffer_(new char[kPuffer + kZeilenenden.size()]) {
     stuecke_.reserve(kStuecke);
     offen_ = frei_ = puffer_.get();
     if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
@@ -188,9 +188,12 @@ class TDateiSenke {
   }
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
-      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenendenAufEinmal));
+      // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
+      // stores, and the buffer has room behind its end for what is copied beyond the count.
+      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenenden.size() / 2));
       if (Frei() < 2 * jetzt) Leere();
-      for (std::size_t k = 0; k < jetzt; ++k, frei_ += 2) std::memcpy(frei_, "\r\n", 2);
+      std::memcpy(frei_, kZeilenenden.data(), kZeilenenden.size());
+      frei_ += 2 * jetzt;
       n -= jetzt;
     }
   }
@@ -208,7 +211,9 @@ class TDateiSenke {
  private:
   static constexpr std::size_t kPuffer = std::size_t{1} << 20;
   static constexpr std::size_t kStuecke = 1024;
-  static constexpr std::size_t kZeilenendenAufEinmal = 64;
+  static constexpr std::string_view kZeilenenden =
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   // Shorter stretches of the text are copied: a piece of the write of their own costs more.
   static constexpr std::size_t kKurz = 512;
 
