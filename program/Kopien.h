@@ -162,29 +162,32 @@ class TDateiSenke {
       : datei_(datei), kodierung_(kodierung), puffer_(new char[kPuffer + kZeilenenden.size()]) {
     stuecke_.reserve(kStuecke);
     offen_ = frei_ = puffer_.get();
+    zuletztAnfang_ = frei_;
     if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
   }
   void Text(std::string_view bytes) {
     if (kodierung_ == Kodierung::Utf8NachAnsi) {
-      Text(texte::VonUtf8Geprueft(bytes));
+      // Not Text: the decoded text goes before the sink writes.
+      Kodiere(Teile(texte::VonUtf8Geprueft(bytes)));
     } else if (bytes.size() < kKurz) {
       Kopiere(bytes.data(), bytes.size());
     } else {
       Verweise(bytes);
     }
   }
+  /// Text in UTF-16, encoded. The same text again (the same view), as the second copy of a page
+  /// is, costs a copy of the bytes it gave before, where they are still in the buffer.
   void Text(std::u16string_view text) {
-    const std::size_t jeZeichen = kodierung_ == Kodierung::Utf8 ? 3 : 1;
-    while (jeZeichen * text.size() > Frei()) {
-      // A text longer than the buffer goes out in parts, none ending between the two units of
-      // a pair.
-      Leere();
-      std::size_t n = std::min(text.size(), kPuffer / jeZeichen);
-      if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-      Kodiere(text.substr(0, n));
-      text.remove_prefix(n);
+    if (text.data() == zuletzt_.data() && text.size() == zuletzt_.size() && Frei() >= zuletztBytes_) {
+      std::memcpy(frei_, zuletztAnfang_, zuletztBytes_);
+      frei_ += zuletztBytes_;
+      return;
     }
+    text = Teile(text);
+    zuletzt_ = text;
+    zuletztAnfang_ = frei_;
     Kodiere(text);
+    zuletztBytes_ = static_cast<std::size_t>(frei_ - zuletztAnfang_);
   }
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
@@ -206,6 +209,9 @@ class TDateiSenke {
     if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
     stuecke_.clear();
     offen_ = frei_ = puffer_.get();
+    zuletzt_ = {};
+    zuletztAnfang_ = frei_;
+    zuletztBytes_ = 0;
   }
 
  private:
@@ -240,6 +246,20 @@ class TDateiSenke {
     // Room for the run of the buffer that the next piece closes, and for that piece.
     if (stuecke_.size() + 2 > kStuecke) Leere();
   }
+  // Encodes the start of a text longer than the room in the buffer, in parts, none ending
+  // between the two units of a pair; gives the rest, for which there is room.
+  std::u16string_view Teile(std::u16string_view text) {
+    const std::size_t jeZeichen = kodierung_ == Kodierung::Utf8 ? 3 : 1;
+    while (jeZeichen * text.size() > Frei()) {
+      Leere();
+      std::size_t n = std::min(text.size(), kPuffer / jeZeichen);
+      if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+      if (n == text.size()) break;
+      Kodiere(text.substr(0, n));
+      text.remove_prefix(n);
+    }
+    return text;
+  }
   // Where the buffer has room for the text.
   void Kodiere(std::u16string_view text) {
     if (kodierung_ == Kodierung::Utf8) {
@@ -258,6 +278,10 @@ class TDateiSenke {
   char* frei_;   // the end of what the buffer holds
   std::vector<std::string_view> stuecke_;
   std::string kodiert_;  // text in the ANSI code page, before it is copied
+  // The last text and its bytes in the buffer, while they are there.
+  std::u16string_view zuletzt_;
+  const char* zuletztAnfang_;
+  std::size_t zuletztBytes_ = 0;
 };
 
 }  // namespace brldoppel
