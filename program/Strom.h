@@ -255,10 +255,7 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
   while (leser.HoleSeite(seite)) {
     ++seiten;
     if (seite.Ganz) {
-      const std::uint64_t zeilen = ZaehleZeilen(seite.Text, nurCrLf, seite.Lfs);
-      SchreibeKopie(seite.Text, zeilen, nurCrLf, zeilenZahl, Ende::Zeile, senke);
-      senke.Zeilenenden(leer);
-      SchreibeKopie(seite.Text, zeilen, nurCrLf, zeilenZahl, Ende::Seite, senke);
+      SchreibeDoppelt(seite.Text, seite.Lfs, nurCrLf, zeilenZahl, leer, senke);
       continue;
     }
     // A page longer than a block is written in pieces, and read again for its second copy:

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/Pruefungen.h"
 #include "platform/ansi.h"
@@ -41,10 +44,8 @@ TEST(Ansi, Windows1252IsByteTransparent) {
 
 namespace {
 
-// The checks that run many bytes at a time must agree with the decoder, which reads one
-// sequence at a time, wherever a sequence falls against their blocks of 16, 32 and 64 bytes;
-// with every kernel of the build that the processor runs.
-class BlockwiseUtf8 : public testing::TestWithParam<const texte::TKern*> {
+// The scans of the kernels, with every kernel of the build that the processor runs.
+class JederKern : public testing::TestWithParam<const texte::TKern*> {
  protected:
   void SetUp() override {
     if (!GetParam()->Verfuegbar()) GTEST_SKIP() << "this processor cannot run the kernel " << GetParam()->Name;
@@ -56,10 +57,12 @@ class BlockwiseUtf8 : public testing::TestWithParam<const texte::TKern*> {
   const texte::TKern* vorher_ = &texte::Kern();
 };
 
-INSTANTIATE_TEST_SUITE_P(Unicode, BlockwiseUtf8, testing::ValuesIn(texte::Kerne().begin(), texte::Kerne().end()),
+INSTANTIATE_TEST_SUITE_P(Unicode, JederKern, testing::ValuesIn(texte::Kerne().begin(), texte::Kerne().end()),
                          [](const testing::TestParamInfo<const texte::TKern*>& i) { return std::string(i.param->Name); });
 
-TEST_P(BlockwiseUtf8, ChecksAgreeWithTheDecoder) {
+// The checks that run many bytes at a time must agree with the decoder, which reads one
+// sequence at a time, wherever a sequence falls against their blocks of 16, 32 and 64 bytes.
+TEST_P(JederKern, Utf8ChecksAgreeWithTheDecoder) {
   const std::string stuecke[] = {
       "A", "\r\n", "\xC3\xA4", "\xE2\xA0\x81", "\xF0\x9F\x98\x80", "\xE0\xA0\x80", "\xED\x9F\xBF",
       "\xF4\x8F\xBF\xBF", "\xF0\x90\x80\x80",
@@ -94,7 +97,70 @@ TEST_P(BlockwiseUtf8, ChecksAgreeWithTheDecoder) {
   }
 }
 
-TEST(Unicode, SurrogatePairsAreCheckedWhereverTheyFall) {
+// The encoder takes up to eight units at a time where they are of one kind; every character
+// must come out the same wherever it falls against those groups, between runs of any kind,
+// and at the end of the text, where the last units go one at a time. Each case is a character
+// and its bytes; the text is a run of one kind, the character, and a run of another.
+TEST_P(JederKern, Utf8OfEachCharacterWhereverItFalls) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } zeichen[] = {
+      {u"A", "A"},
+      {u"\r\n", "\r\n"},
+      {u"\u007F", "\x7F"},
+      {u"\u0080", "\xC2\x80"},
+      {u"\u00FC", "\xC3\xBC"},
+      {u"\u07FF", "\xDF\xBF"},
+      {u"\u0800", "\xE0\xA0\x80"},
+      {u"\u2801", "\xE2\xA0\x81"},
+      {u"\uD7FF", "\xED\x9F\xBF"},
+      {u"\uE000", "\xEE\x80\x80"},
+      {u"\uFFFF", "\xEF\xBF\xBF"},
+      {u"\U00010000", "\xF0\x90\x80\x80"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      // A lone surrogate, high or low, becomes U+FFFD.
+      {u"\xD800", "\xEF\xBF\xBD"},
+      {u"\xDBFF", "\xEF\xBF\xBD"},
+      {u"\xDC00", "\xEF\xBF\xBD"},
+      {u"\xDFFF", "\xEF\xBF\xBD"},
+      // Two high ones, and a low one before a high one, are no pair.
+      {u"\xD800\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  const struct {
+    char16_t zeichen;
+    std::string_view utf8;
+  } laeufe[] = {{u'a', "a"}, {u'\u00FC', "\xC3\xBC"}, {u'\u2801', "\xE2\xA0\x81"}};
+  const std::size_t laengen[] = {0, 1, 7, 8, 9, 16, 17};
+  for (const auto& z : zeichen) {
+    for (const auto& vorn : laeufe) {
+      for (const auto& hinten : laeufe) {
+        for (std::size_t v = 0; v <= 18; ++v) {
+          for (const std::size_t h : laengen) {
+            std::u16string text(v, vorn.zeichen);
+            std::string soll;
+            for (std::size_t k = 0; k < v; ++k) soll += vorn.utf8;
+            text += z.text;
+            soll += z.utf8;
+            text.append(h, hinten.zeichen);
+            for (std::size_t k = 0; k < h; ++k) soll += hinten.utf8;
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_EQ(texte::NachUtf8(text), soll);
+            // Room of exactly three bytes a unit, as the sink gives it; the sanitizers see a
+            // store beyond it.
+            std::vector<char> raum(3 * text.size());
+            const char* ende = texte::SchreibeUtf8(text, raum.data());
+            EXPECT_EQ(std::string_view(raum.data(), static_cast<std::size_t>(ende - raum.data())), soll);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(JederKern, SurrogatePairsAreCheckedWhereverTheyFall) {
   for (std::size_t vorn = 0; vorn < 20; ++vorn) {
     const std::u16string a(vorn, u'a');
     EXPECT_TRUE(texte::PaareVollstaendig(a + u"\xD83D\xDE00" + a));

@@ -3,8 +3,8 @@
 // The scans that look at every character of a text, one kernel of them per instruction set of
 // the processor, and the one place where a kernel is chosen.
 //
-// Each kernel is the same generic code (the templates of zeichen.h and seitenformat.h) built
-// for one instruction set, in a file of its own: text/kern_basis.cpp for what every processor
+// Each kernel is the same generic code (the templates of zeichen.h and seitenformat.h, the
+// UTF-16 scans of utf16.h) built for one instruction set, in a file of its own: text/kern_basis.cpp for what every processor
 // of the build's kind has, text/kern_avx2.cpp for x86-64 processors with AVX2. Only the UTF-8
 // check of whole blocks is written for each instruction set, since the instructions it takes
 // differ. bench/README.md shows what each kernel gains.
@@ -45,6 +45,9 @@ struct TKern {
   /// of 16 or 32 bytes), as texte::PruefeUtf8 describes it, without a sequence cut at their
   /// end; gives the bytes checked. Fehler: a fault was found; Hoch: a byte above 0x7F.
   std::size_t (*PruefeUtf8Bloecke)(const unsigned char* p, std::size_t n, bool& Fehler, bool& Hoch);
+  /// texte::SchreibeUtf8 and texte::PaareVollstaendig (text/unicode.h).
+  char* (*SchreibeUtf8)(std::u16string_view Text, char* Ziel);
+  bool (*PaareVollstaendig)(std::u16string_view Text);
 
   TFormularvorschub (*formularvorschub8)(std::string_view);
   TFormularvorschub (*formularvorschub16)(std::u16string_view);

@@ -5,6 +5,7 @@
 // target, and each entry of the kernel has everything it calls built into it (flatten), so
 // that no code for AVX2 is shared with the rest of the program, which runs on any processor.
 #include "text/kern.h"
+#include "text/utf16.h"
 
 #if BRLDOPPEL_AVX2
 #include <cpuid.h>
@@ -110,11 +111,16 @@ BRLDOPPEL_FUER_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t
   return _mm_or_si128(_mm256_castsi256_si128(hoch), _mm256_extracti128_si256(hoch, 1));
 }
 
+// The entries of the kernel.
+namespace einstieg {
+
 BRLDOPPEL_EINSTIEG std::size_t PruefeUtf8Bloecke(const unsigned char* p, std::size_t n, bool& fehler, bool& hoch) {
   const std::size_t bloecke = n / 32;
   hoch = _mm_movemask_epi8(PruefeBloecke256(p, bloecke, fehler)) != 0;
   return 32 * bloecke;
 }
+BRLDOPPEL_EINSTIEG char* SchreibeUtf8(std::u16string_view t, char* p) { return utf16::SchreibeUtf8(t, p); }
+BRLDOPPEL_EINSTIEG bool PaareVollstaendig(std::u16string_view t) { return utf16::PaareVollstaendig(t); }
 BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub8(std::string_view t) { return SucheFormularvorschub<TAvx2>(t); }
 BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t) {
   return SucheFormularvorschub<TAvx2>(t);
@@ -125,6 +131,8 @@ BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZa
 BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, false, z);
 }
+
+}  // namespace einstieg
 
 // Asks the processor itself, and only when the kernel is first chosen: the compiler's own
 // check runs at every start, and on a virtual machine each question to the processor is slow.
@@ -151,11 +159,13 @@ bool Verfuegbar() {
 const TKern kAvx2Kern = {
     .Name = "avx2",
     .Verfuegbar = Verfuegbar,
-    .PruefeUtf8Bloecke = PruefeUtf8Bloecke,
-    .formularvorschub8 = Formularvorschub8,
-    .formularvorschub16 = Formularvorschub16,
-    .format8 = Format8,
-    .format16 = Format16,
+    .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
+    .SchreibeUtf8 = einstieg::SchreibeUtf8,
+    .PaareVollstaendig = einstieg::PaareVollstaendig,
+    .formularvorschub8 = einstieg::Formularvorschub8,
+    .formularvorschub16 = einstieg::Formularvorschub16,
+    .format8 = einstieg::Format8,
+    .format16 = einstieg::Format16,
 };
 
 }  // namespace texte

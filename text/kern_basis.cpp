@@ -2,6 +2,7 @@
 // The base kernel: the generic scans built for what every processor of the build's kind has,
 // SSE2 on x86-64 (a byte at a time elsewhere).
 #include "text/kern.h"
+#include "text/utf16.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,6 +98,8 @@ const TKern kBasisKern = {
 #endif
     .Verfuegbar = Immer,
     .PruefeUtf8Bloecke = PruefeUtf8Bloecke,
+    .SchreibeUtf8 = utf16::SchreibeUtf8,
+    .PaareVollstaendig = utf16::PaareVollstaendig,
     .formularvorschub8 = [](std::string_view t) { return SucheFormularvorschub<TBasis>(t); },
     .formularvorschub16 = [](std::u16string_view t) { return SucheFormularvorschub<TBasis>(t); },
     .format8 = [](std::string_view t, bool utf8, TFormatZaehler& z) { return ZaehleFormat<TBasis>(t, utf8, z); },

@@ -5,16 +5,13 @@
 
 #include "platform/ansi.h"
 #include "text/kern.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/utf16.h"
 
 namespace texte {
 namespace {
 
-bool IstHoch(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IstTief(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+using utf16::IstHoch;
+using utf16::IstTief;
 
 void HaengeUtf16An(char32_t c, std::u16string& t) {
   if (c < 0x10000) {
@@ -65,39 +62,14 @@ bool InAnsi(char32_t c) {
 
 }  // namespace
 
+char* SchreibeUtf8(std::u16string_view Text, char* Ziel) { return Kern().SchreibeUtf8(Text, Ziel); }
+
 // Writes straight into room made for the longest encoding, three bytes a unit, and gives the
 // string back its true length: appending byte by byte cost most of the run on a UTF-16 book.
 void HaengeUtf8An(std::u16string_view t, std::string& z) {
   const std::size_t anfang = z.size();
   z.resize(anfang + 3 * t.size());
-  char* p = z.data() + anfang;
-  const auto byte = [&p](char32_t b) { *p++ = static_cast<char>(b); };
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    char32_t c = t[i];
-    if (c < 0x80) {
-      byte(c);
-      continue;
-    }
-    if (IstHoch(c) && i + 1 < t.size() && IstTief(t[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-      ++i;
-    } else if (IstHoch(c) || IstTief(c)) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      byte(0xC0 | (c >> 6));
-    } else if (c < 0x10000) {
-      byte(0xE0 | (c >> 12));
-      byte(0x80 | ((c >> 6) & 0x3F));
-    } else {
-      // Four bytes for the two units of a pair: still no more than three a unit.
-      byte(0xF0 | (c >> 18));
-      byte(0x80 | ((c >> 12) & 0x3F));
-      byte(0x80 | ((c >> 6) & 0x3F));
-    }
-    byte(0x80 | (c & 0x3F));
-  }
-  z.resize(static_cast<std::size_t>(p - z.data()));
+  z.resize(static_cast<std::size_t>(SchreibeUtf8(t, z.data() + anfang) - z.data()));
 }
 
 std::string NachUtf8(std::u16string_view Text) {
@@ -132,32 +104,7 @@ std::uint64_t Utf16Laenge(std::string_view utf8) {
   return n;
 }
 
-bool PaareVollstaendig(std::u16string_view t) {
-  std::size_t k = 0;
-  while (k < t.size()) {
-#if defined(__SSE2__)
-    // Eight units at a time while none is a surrogate: on the 100 MB UTF-16 book of bench/ the
-    // whole run takes 0.141 s so against 0.164 s one unit at a time.
-    const __m128i maske = _mm_set1_epi16(static_cast<short>(0xF800));
-    const __m128i surrogat = _mm_set1_epi16(static_cast<short>(0xD800));
-    while (k + 8 <= t.size()) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + k));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, maske), surrogat)) != 0) break;
-      k += 8;
-    }
-    if (k == t.size()) break;
-#endif
-    if (IstHoch(t[k])) {
-      if (k + 1 >= t.size() || !IstTief(t[k + 1])) return false;
-      k += 2;
-    } else if (IstTief(t[k])) {
-      return false;
-    } else {
-      ++k;
-    }
-  }
-  return true;
-}
+bool PaareVollstaendig(std::u16string_view Text) { return Kern().PaareVollstaendig(Text); }
 
 bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
   if (b.size() % 2 != 0) return false;

@@ -14,6 +14,9 @@ namespace texte {
 std::string NachUtf8(std::u16string_view Text);
 /// Appends the UTF-8 of Text to Ziel, with the rules of NachUtf8.
 void HaengeUtf8An(std::u16string_view Text, std::string& Ziel);
+/// Writes the UTF-8 of Text at Ziel, with the rules of NachUtf8, where Ziel has room for three
+/// bytes a unit of Text; gives the end of what it wrote.
+char* SchreibeUtf8(std::u16string_view Text, char* Ziel);
 
 /// The text of UTF-8 bytes that PruefeUtf8 has found valid; should an invalid byte come all
 /// the same, it becomes U+FFFD.

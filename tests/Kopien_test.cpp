@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include "program/Kopien.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/unicode.h"
+
+namespace brldoppel {
+namespace {
+
+// Bytes written to memory, as the output file would get them.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
+
+using TSenke = TDateiSenke<TSpeicherziel>;
+constexpr std::string_view kMarke = "\xEF\xBB\xBF";
+
+TEST(Kopien, LineEndsComeInTheirCount) {
+  for (const std::uint64_t n : {0, 1, 2, 31, 32, 33, 64, 65, 1000}) {
+    TSpeicherziel ziel;
+    TSenke senke(ziel, TKodierung::Roh);
+    senke.Text(std::string_view("A"));
+    senke.Zeilenenden(n);
+    senke.Seitenende();
+    senke.Leere();
+    std::string soll = "A";
+    for (std::uint64_t k = 0; k < n; ++k) soll += "\r\n";
+    EXPECT_EQ(ziel.bytes, soll + "\f") << n;
+  }
+}
+
+// Text handed by reference and short text copied into the buffer go out in their order.
+TEST(Kopien, LongAndShortPiecesKeepTheirOrder) {
+  const std::string lang(600, 'x');
+  TSpeicherziel ziel;
+  TSenke senke(ziel, TKodierung::Roh);
+  senke.Text(std::string_view("a"));
+  senke.Text(std::string_view(lang));
+  senke.Zeilenenden(1);
+  senke.Text(std::string_view(lang));
+  senke.Text(std::string_view(lang).substr(0, 10));
+  senke.Seitenende();
+  senke.Leere();
+  EXPECT_EQ(ziel.bytes, "a" + lang + "\r\n" + lang + lang.substr(0, 10) + "\f");
+}
+
+// The second copy of a page is the same text again: its bytes are taken from the first, but
+// only while that is still in the buffer, since the text it was made from may change after a
+// write (the window loads the next block into the same memory).
+TEST(Kopien, TheSameTextAgainIsEncodedAgainAfterAWrite) {
+  std::u16string text = u"\u2801\u2802\r\n\u2803";
+  const std::u16string_view sicht(text);
+  TSpeicherziel ziel;
+  TSenke senke(ziel, TKodierung::Utf8);
+  senke.Text(sicht);
+  senke.Zeilenenden(1);
+  senke.Text(sicht);
+  senke.Leere();
+  text[0] = u'\u2804';
+  senke.Text(sicht);
+  senke.Text(sicht.substr(0, 2));
+  senke.Leere();
+  const std::string vorher = texte::NachUtf8(u"\u2801\u2802\r\n\u2803");
+  const std::string nachher = texte::NachUtf8(u"\u2804\u2802\r\n\u2803");
+  EXPECT_EQ(ziel.bytes, std::string(kMarke) + vorher + "\r\n" + vorher + nachher + texte::NachUtf8(u"\u2804\u2802"));
+}
+
+// A text of more characters than the buffer holds encoded goes out in parts; a pair of
+// surrogates where a part ends stays one character.
+TEST(Kopien, ATextLongerThanTheBufferKeepsItsPairs) {
+  constexpr std::size_t kTeil = (std::size_t{1} << 20) / 3;  // characters of three bytes in the buffer
+  for (const std::size_t paar : {kTeil - 2, kTeil - 1, kTeil, 2 * kTeil - 1}) {
+    std::u16string text(2 * kTeil + 5, u'\u2801');
+    text[paar] = 0xD83D;
+    text[paar + 1] = 0xDE00;
+    TSpeicherziel ziel;
+    TSenke senke(ziel, TKodierung::Utf8);
+    senke.Text(std::u16string_view(u"A"));
+    senke.Text(std::u16string_view(text));
+    senke.Leere();
+    const std::string soll = std::string(kMarke) + "A" + texte::NachUtf8(text);
+    EXPECT_EQ(ziel.bytes.size(), soll.size()) << paar;
+    EXPECT_TRUE(ziel.bytes == soll) << paar;  // not the megabytes themselves
+    EXPECT_EQ(ziel.bytes.find("\xEF\xBF\xBD"), std::string::npos) << paar;
+  }
+}
+
+}  // namespace
+}  // namespace brldoppel
