@@ -33,7 +33,7 @@ inline TKodierung Ausgabekodierung(const texte::TTextpuffer* Puffer) {
 }
 
 // How the last line of a copy ends: the first copy like any line, the second with a form feed.
-enum class Ende { Zeile, Seite };
+enum class TEnde { Zeile, Seite };
 
 // The lines of a page that holds lfs LFs.
 template <class Ch>
@@ -74,17 +74,17 @@ void SchreibeDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool n
   senke.Zeilenenden(enden + leer);
   if (zeilen > 0) SchreibeZeilen(seite, nurCrLf, senke);
   senke.Zeilenenden(enden - 1);
-  senke.Seitenende();
+  senke.Formularvorschub();
 }
 
 // Writes one copy of a page that comes in pieces, as SchreibeDoppelt writes a whole one. A piece
 // ends after a line end or inside a line, never between CR and LF; the last one ends the page.
-// Zeilen: the page's lines, where the copy ends with a form feed (Ende::Seite); the first copy
+// Zeilen: the page's lines, where the copy ends with a form feed (TEnde::Seite); the first copy
 // counts them, and Schluss gives them.
 template <class Ch, class Senke>
 class TStueckweiseKopie {
  public:
-  TStueckweiseKopie(Senke& senke, bool nurCrLf, std::uint64_t maxZeilen, std::uint64_t zeilen, Ende letztes)
+  TStueckweiseKopie(Senke& senke, bool nurCrLf, std::uint64_t maxZeilen, std::uint64_t zeilen, TEnde letztes)
       : senke_(senke), nurCrLf_(nurCrLf), maxZeilen_(maxZeilen), zeilen_(zeilen), letztes_(letztes) {}
 
   void Stueck(std::basic_string_view<Ch> text, std::uint64_t lfs, bool letztes) {
@@ -95,7 +95,7 @@ class TStueckweiseKopie {
       // The page's own last CR LF gives way to the form feed when no empty line follows.
       if (letztes && !offen_ && FormularvorschubNach(gezaehlt_)) {
         senke_.Text(text.substr(0, text.size() - 2));
-        senke_.Seitenende();
+        senke_.Formularvorschub();
       } else {
         senke_.Text(text);
       }
@@ -120,7 +120,7 @@ class TStueckweiseKopie {
     const std::uint64_t auffuellen = maxZeilen_ > gezaehlt_ ? maxZeilen_ - gezaehlt_ : 0;
     if (auffuellen > 0) {
       senke_.Zeilenenden(auffuellen - 1);
-      Zeilenende(letztes_ == Ende::Seite);
+      Zeilenende(letztes_ == TEnde::Seite);
     }
     return gezaehlt_;
   }
@@ -128,11 +128,11 @@ class TStueckweiseKopie {
  private:
   // Whether the form feed ends the copy right after line k of the page.
   bool FormularvorschubNach(std::uint64_t k) const {
-    return letztes_ == Ende::Seite && k == zeilen_ && zeilen_ >= maxZeilen_;
+    return letztes_ == TEnde::Seite && k == zeilen_ && zeilen_ >= maxZeilen_;
   }
   void Zeilenende(bool formularvorschub) {
     if (formularvorschub) {
-      senke_.Seitenende();
+      senke_.Formularvorschub();
     } else {
       senke_.Zeilenenden(1);
     }
@@ -142,7 +142,7 @@ class TStueckweiseKopie {
   bool nurCrLf_;
   std::uint64_t maxZeilen_;
   std::uint64_t zeilen_;
-  Ende letztes_;
+  TEnde letztes_;
   std::uint64_t gezaehlt_ = 0;
   bool offen_ = false;  // the last piece ended inside a line
 };
@@ -203,7 +203,7 @@ class TDateiSenke {
       n -= jetzt;
     }
   }
-  void Seitenende() {
+  void Formularvorschub() {
     if (Frei() == 0) Leere();
     *frei_++ = '\f';
   }

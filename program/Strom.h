@@ -260,7 +260,7 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
     }
     // A page longer than a block is written in pieces, and read again for its second copy:
     // the first copy counts its lines, which the second needs before its last line.
-    const auto kopie = [&](std::uint64_t zeilen, Ende letztes) {
+    const auto kopie = [&](std::uint64_t zeilen, TEnde letztes) {
       TStueckweiseKopie<Ch, Senke> k(senke, nurCrLf, zeilenZahl, zeilen, letztes);
       for (std::uint64_t position = seite.Anfang;;) {
         const auto stueck = leser.Stueck(position);
@@ -269,9 +269,9 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
         if (stueck.Letztes) return k.Schluss();
       }
     };
-    const std::uint64_t zeilen = kopie(0, Ende::Zeile);
+    const std::uint64_t zeilen = kopie(0, TEnde::Zeile);
     senke.Zeilenenden(leer);
-    kopie(zeilen, Ende::Seite);
+    kopie(zeilen, TEnde::Seite);
     leser.Weiter();
   }
   senke.Leere();  // before the window goes

@@ -31,7 +31,7 @@ TEST(Kopien, LineEndsComeInTheirCount) {
     TSenke senke(ziel, TKodierung::Roh);
     senke.Text(std::string_view("A"));
     senke.Zeilenenden(n);
-    senke.Seitenende();
+    senke.Formularvorschub();
     senke.Leere();
     std::string soll = "A";
     for (std::uint64_t k = 0; k < n; ++k) soll += "\r\n";
@@ -49,7 +49,7 @@ TEST(Kopien, LongAndShortPiecesKeepTheirOrder) {
   senke.Zeilenenden(1);
   senke.Text(std::string_view(lang));
   senke.Text(std::string_view(lang).substr(0, 10));
-  senke.Seitenende();
+  senke.Formularvorschub();
   senke.Leere();
   EXPECT_EQ(ziel.bytes, "a" + lang + "\r\n" + lang + lang.substr(0, 10) + "\f");
 }
