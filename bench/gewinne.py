@@ -28,7 +28,7 @@ from messe import median
 # Name: (what it is, how it is taken away, the shapes it is measured on).
 VARIANTEN = {
     "avx2-kernel": ("the AVX2 kernel, against the base kernel (SSE2)", {"BRLDOPPEL_KERNEL": "sse2"},
-                    ["bytes", "braille-utf8", "braille-utf16", "no-form-feed", "empty-pages"]),
+                    ["bytes", "braille-utf8", "braille-utf16", "no-form-feed", "one-line-pages", "empty-pages"]),
 }
 
 
