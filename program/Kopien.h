@@ -179,8 +179,7 @@ class TDateiSenke {
   /// Text in UTF-16, encoded. The same text again (the same view), as the second copy of a page
   /// is, costs a copy of the bytes it gave before, where they are still in the buffer.
   void Text(std::u16string_view text) {
-    // The 100 MB UTF-16 braille book of bench/ takes 0.252 s of processor time so against
-    // 0.296 s encoding both copies (release build, tmpfs, medians of 15 runs taken in turn).
+    // What this gains is in bench/README.md ("zweite-kopie").
     if (text.data() == zuletzt_.data() && text.size() == zuletzt_.size() && Frei() >= zuletztBytes_) {
       std::memcpy(frei_, zuletztAnfang_, zuletztBytes_);
       frei_ += zuletztBytes_;
