@@ -49,7 +49,8 @@ inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf
 template <class Ch, class Senke>
 void SchreibeZeilen(std::basic_string_view<Ch> seite, bool nurCrLf, Senke& senke) {
   if (nurCrLf) {
-    // The page's own CR LF already separate its lines: it is copied as one block.
+    // The page's own CR LF already separate its lines: it is copied as one block
+    // ("seite-als-block" in bench/README.md).
     if (!seite.empty() && seite.back() == Ch('\n')) seite.remove_suffix(2);
     senke.Text(seite);
     return;
@@ -194,7 +195,8 @@ class TDateiSenke {
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
       // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
-      // stores, and the buffer has room behind its end for what is copied beyond the count.
+      // stores, and the buffer has room behind its end for what is copied beyond the count
+      // ("zeilenenden-block" in bench/README.md).
       const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenenden.size() / 2));
       if (Frei() < 2 * jetzt) Leere();
       std::memcpy(frei_, kZeilenenden.data(), kZeilenenden.size());
@@ -222,7 +224,8 @@ class TDateiSenke {
   static constexpr std::string_view kZeilenenden =
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-  // Shorter stretches of the text are copied: a piece of the write of their own costs more.
+  // Shorter stretches of the text are copied: a piece of the write of their own costs more
+  // ("kurze-stuecke" in bench/README.md).
   static constexpr std::size_t kKurz = 512;
 
   std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }

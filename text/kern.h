@@ -7,7 +7,7 @@
 // UTF-16 scans of utf16.h) built for one instruction set, in a file of its own: text/kern_basis.cpp for what every processor
 // of the build's kind has, text/kern_avx2.cpp for x86-64 processors with AVX2. Only the UTF-8
 // check of whole blocks is written for each instruction set, since the instructions it takes
-// differ. bench/README.md shows what each kernel gains.
+// differ. What the AVX2 kernel gains is "avx2-kernel" in bench/README.md.
 
 #include <cstddef>
 #include <cstdint>

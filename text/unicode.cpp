@@ -125,7 +125,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   ergebnis.ansiDarstellbar = AuchAnsi;
   // Whole blocks are checked at once by the kernel; from the start of the last sequence that
   // reaches into their last block, the sequence decoder checks the rest, and all of it where a
-  // block failed.
+  // block failed. The blocks' gain: "utf8-bloecke" in bench/README.md.
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
   bool fehler = false, hoch = false;
   const std::size_t geprueft = Kern().PruefeUtf8Bloecke(u, b.size(), fehler, hoch);

@@ -52,6 +52,7 @@ inline void Einzeln(std::u16string_view t, std::size_t& i, char*& p) {
 // three-byte ones 26 bytes, so only where nine units or more are left, three bytes of room
 // each). A surrogate, and the last eight units, go one character at a time. A whole group
 // moves on by a fixed count, so that the next load need not wait for the masks of this one.
+// Its gain: "utf8-laeufe" in bench/README.md.
 inline char* SchreibeUtf8(std::u16string_view t, char* p) {
   const std::size_t n = t.size();
   std::size_t i = 0;
@@ -129,7 +130,7 @@ inline bool PaareVollstaendig(std::u16string_view t) {
   std::size_t k = 0;
   while (k < t.size()) {
 #if defined(__SSE2__)
-    // Eight units at a time while none is a surrogate.
+    // Eight units at a time while none is a surrogate ("paare-sse2" in bench/README.md).
     const __m128i maske = _mm_set1_epi16(static_cast<short>(0xF800));
     const __m128i surrogat = _mm_set1_epi16(static_cast<short>(0xD800));
     while (k + 8 <= t.size()) {

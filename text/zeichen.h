@@ -93,7 +93,8 @@ struct TFormularvorschub {
   std::size_t lfs;
 };
 
-/// Finds them in one scan of 64 bytes at a time.
+/// Finds them in one scan of 64 bytes at a time (its gain: "formularvorschub-blockweise" in
+/// bench/README.md).
 template <class M, class Ch>
 TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
   const std::size_t n = text.size();
@@ -123,7 +124,7 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
 ///
 /// Line ends and form feeds are found 64 bytes at a time with the masks of M, CR LF pairs told
 /// from lone CRs and LFs by the masks of both, in one pass; what is left after the last whole
-/// block a character at a time.
+/// block a character at a time. Its gain: "zeilen-blockweise" in bench/README.md.
 template <class M = TBasis, class Ch, class F>
 TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
   TZeilenenden gefunden;
