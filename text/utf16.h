@@ -59,8 +59,18 @@ inline char* SchreibeUtf8(std::u16string_view t, char* p) {
 #if defined(__SSE2__)
   const auto je = [](int wert) { return _mm_set1_epi16(static_cast<short>(wert)); };
   const auto gleich = [](__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi16(a, b)); };
-  // Bits 2k and 2k + 1 of a mask stand for unit k; the count of the units at its start.
-  const auto anzahl = [](int maske) { return std::size_t(__builtin_ctz(~static_cast<unsigned>(maske))) / 2; };
+  // Moves on past the run of units at the start of a mask, each written as `bytes` bytes. Bits
+  // 2k and 2k + 1 of a mask stand for unit k.
+  const auto weiter = [&i, &p](int maske, std::size_t bytes) {
+    if (maske == 0xFFFF) {
+      p += 8 * bytes;
+      i += 8;
+      return;
+    }
+    const std::size_t k = std::size_t(__builtin_ctz(~static_cast<unsigned>(maske))) / 2;
+    p += bytes * k;
+    i += k;
+  };
   const __m128i null = _mm_setzero_si128();
   const __m128i sechsBits = je(0x3F);
   while (i + 9 <= n) {
@@ -87,36 +97,14 @@ inline char* SchreibeUtf8(std::u16string_view t, char* p) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 6), _mm_unpackhi_epi64(a, a));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 12), b);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 18), _mm_unpackhi_epi64(b, b));
-      if (drei == 0xFFFF) {
-        p += 24;
-        i += 8;
-      } else {
-        const std::size_t k = anzahl(drei);
-        p += 3 * k;
-        i += k;
-      }
+      weiter(drei, 3);
     } else if (ascii & 1) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-      if (ascii == 0xFFFF) {
-        p += 8;
-        i += 8;
-      } else {
-        const std::size_t k = anzahl(ascii);
-        p += k;
-        i += k;
-      }
+      weiter(ascii, 1);
     } else if (unter800 & 1) {
       const __m128i erstes = _mm_or_si128(_mm_srli_epi16(v, 6), je(0xC0));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(erstes, _mm_slli_epi16(letztes, 8)));
-      const int zwei = unter800 & ~ascii;
-      if (zwei == 0xFFFF) {
-        p += 16;
-        i += 8;
-      } else {
-        const std::size_t k = anzahl(zwei);
-        p += 2 * k;
-        i += k;
-      }
+      weiter(unter800 & ~ascii, 2);
     } else {
       Einzeln(t, i, p);
     }
