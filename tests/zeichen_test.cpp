@@ -50,4 +50,27 @@ TEST(Zeichen, ScalarMasksFindWhatTheBaseMasksFind) {
   VergleicheMitSkalar<char16_t>();
 }
 
+// The units of UTF-8 bytes, counted sixteen at a time and the rest among the last sixteen, as
+// a byte at a time counts them (every byte but a continuation byte starts one, a lead of four
+// bytes a second): every length up to 70, and every kind of byte at every place.
+TEST(Zeichen, Utf8UnitsCountedInBlocksAsOneByOne) {
+  const unsigned char bytes[] = {'A', 0x7F, 0x80, 0xBF, 0xC3, 0xE2, 0xEF, 0xF0, 0xF4, 0xFF};
+  std::uint32_t zufall = 7;
+  for (std::size_t laenge = 0; laenge <= 70; ++laenge) {
+    for (int versuch = 0; versuch < 20; ++versuch) {
+      std::string text;
+      for (std::size_t k = 0; k < laenge; ++k) {
+        zufall = zufall * 1103515245u + 12345u;
+        text += static_cast<char>(bytes[(zufall >> 16) % std::size(bytes)]);
+      }
+      std::uint64_t einheiten = 0;
+      for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        einheiten += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+      }
+      EXPECT_EQ(texte::Utf8Einheiten<texte::TBasis>(text), einheiten) << testing::PrintToString(text);
+    }
+  }
+}
+
 }  // namespace

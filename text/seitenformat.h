@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/unicode.h"
 #include "text/zeichen.h"
 
 namespace texte {
@@ -45,11 +44,11 @@ class TFormatZaehler {
 };
 
 /// The width of a stretch of one line in 16-bit characters: its length, or for UTF-8 the units
-/// it stands for.
-template <class Ch>
+/// it stands for, counted with the instructions of M.
+template <class M = TBasis, class Ch>
 std::int64_t Breite(std::basic_string_view<Ch> Text, bool Utf8) {
   if constexpr (sizeof(Ch) == 1) {
-    if (Utf8) return static_cast<std::int64_t>(Utf16Laenge(Text));
+    if (Utf8) return static_cast<std::int64_t>(Utf8Einheiten<M>(Text));
   }
   return static_cast<std::int64_t>(Text.size());
 }
@@ -60,7 +59,7 @@ template <class M, class Ch>
 TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZaehler& Zaehler) {
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = Zaehler;
-  const auto breite = [Text, Utf8](std::size_t von, std::size_t bis) { return Breite(Text.substr(von, bis - von), Utf8); };
+  const auto breite = [Text, Utf8](std::size_t von, std::size_t bis) { return Breite<M>(Text.substr(von, bis - von), Utf8); };
   const TZeilenenden enden = ZerlegeZeilen<M>(Text, [&](std::size_t von, std::size_t bis, std::size_t ff) {
     if (ff == kKeine) {
       zaehler.Zeile(breite(von, bis), false, 0);

@@ -94,15 +94,7 @@ std::u16string VonUtf8Geprueft(std::string_view b) {
   return t;
 }
 
-std::uint64_t Utf16Laenge(std::string_view utf8) {
-  // Every byte but a continuation byte starts a character; a four-byte one takes two units.
-  std::uint64_t n = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    n += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
-  }
-  return n;
-}
+std::uint64_t Utf16Laenge(std::string_view utf8) { return Utf8Einheiten<TBasis>(utf8); }
 
 bool PaareVollstaendig(std::u16string_view Text) { return Kern().PaareVollstaendig(Text); }
 

@@ -86,6 +86,39 @@ using TBasis = TSse2;
 using TBasis = TSkalar;
 #endif
 
+/// The 16-bit units that valid UTF-8 bytes stand for: every byte but a continuation byte
+/// (10xxxxxx) starts one, a lead of four bytes (11110xxx) a second. The widths of the lines of
+/// a UTF-8 file are counted so, sixteen bytes at a time, the last ones of a text of sixteen or
+/// more among the sixteen that end it ("breite-blockweise" in bench/README.md).
+template <class M>
+std::uint64_t Utf8Einheiten(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::uint64_t einheiten = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Signed, continuation bytes lie below 0xC0, and leads of four between 0xEF and 0.
+  const auto zaehle = [](__m128i v, unsigned maske) {
+    const auto bits = [](__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); };
+    const unsigned fortsetzung = bits(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))));
+    const unsigned vier = bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xEF))),
+                                             _mm_cmplt_epi8(v, _mm_setzero_si128())));
+    return M::Bits(~fortsetzung & maske) + M::Bits(vier & maske);
+  };
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) einheiten += zaehle(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), 0xFFFFu);
+    // The bytes left, among the sixteen that end the text; those counted already masked out.
+    if (i < n) {
+      const auto rest = static_cast<unsigned>(n - i);
+      einheiten += zaehle(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)), (0xFFFFu << (16 - rest)) & 0xFFFFu);
+      i = n;
+    }
+  }
+#endif
+  for (; i < n; ++i) einheiten += ((p[i] & 0xC0) != 0x80 ? 1 : 0) + (p[i] >= 0xF0 ? 1 : 0);
+  return einheiten;
+}
+
 /// The first form feed of a text (kKeine without one), and the number of LFs before it: the
 /// second pass needs both of every page.
 struct TFormularvorschub {
