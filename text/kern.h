@@ -4,10 +4,11 @@
 // the processor, and the one place where a kernel is chosen.
 //
 // Each kernel is the same generic code (the templates of zeichen.h and seitenformat.h, the
-// UTF-16 scans of utf16.h) built for one instruction set, in a file of its own: text/kern_basis.cpp for what every processor
-// of the build's kind has, text/kern_avx2.cpp for x86-64 processors with AVX2. Only the UTF-8
-// check of whole blocks is written for each instruction set, since the instructions it takes
-// differ. What the AVX2 kernel gains is "avx2-kernel" in bench/README.md.
+// UTF-16 scans of utf16.h) built for one instruction set, in a file of its own:
+// text/kern_basis.cpp for what every processor of the build's kind has, text/kern_avx2.cpp for
+// x86-64 processors with AVX2. Only the UTF-8 check of whole blocks is written for each
+// instruction set, since the instructions it takes differ. What the AVX2 kernel gains is
+// "avx2-kernel" in bench/README.md.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct TKern {
   char* (*SchreibeUtf8)(std::u16string_view Text, char* Ziel);
   bool (*PaareVollstaendig)(std::u16string_view Text);
 
+  // Behind the overloads above; each kernel file fills them in.
   TFormularvorschub (*formularvorschub8)(std::string_view);
   TFormularvorschub (*formularvorschub16)(std::u16string_view);
   TZeilenenden (*format8)(std::string_view, bool, TFormatZaehler&);
