@@ -103,6 +103,8 @@ template <class Ch>
 std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position) {
   using Sicht = std::basic_string_view<Ch>;
   std::int64_t vor = 0, nach = 0;  // its width before its first form feed, and after it
+  const bool utf8 = merkmale_.art == TArt::Utf8;
+  const auto breite = [utf8](Sicht t) { return texte::Breite(t, utf8); };
   bool hatFF = false;
   for (;;) {
     Sicht v = fenster.Block(position);
@@ -111,11 +113,9 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     const Sicht suche = !amEnde && v.back() == Ch('\r') ? v.substr(0, v.size() - 1) : v;
     std::size_t n = std::min(suche.find(Ch('\r')), suche.find(Ch('\n')));
     const bool zeilenende = n != texte::kKeine;
-    if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, merkmale_.art == TArt::Utf8);
+    if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, utf8);
     const Sicht stueck = v.substr(0, n);
     PruefeKodierung(stueck);
-    const bool utf8 = merkmale_.art == TArt::Utf8;
-    const auto breite = [utf8](Sicht t) { return texte::Breite(t, utf8); };
     const std::size_t ff = hatFF ? texte::kKeine : stueck.find(Ch('\f'));
     if (ff != texte::kKeine) {
       vor += breite(stueck.substr(0, ff));

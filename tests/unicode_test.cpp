@@ -90,7 +90,7 @@ TEST_P(JederKern, Utf8ChecksAgreeWithTheDecoder) {
     const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(bytes);
     ASSERT_EQ(pruefung.gueltig, gueltig) << testing::PrintToString(bytes);
     if (!gueltig) continue;
-    EXPECT_EQ(texte::Utf16Laenge(bytes), text.size());
+    EXPECT_EQ(texte::Utf8Einheiten<texte::TBasis>(bytes), text.size());
     const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
     EXPECT_EQ(pruefung.nurAscii, ascii);
     EXPECT_EQ(pruefung.ansiDarstellbar, plattform::AnsiDarstellbar(text));

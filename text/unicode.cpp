@@ -64,18 +64,10 @@ bool InAnsi(char32_t c) {
 
 char* SchreibeUtf8(std::u16string_view Text, char* Ziel) { return Kern().SchreibeUtf8(Text, Ziel); }
 
-// Writes straight into room made for the longest encoding, three bytes a unit, and gives the
-// string back its true length: appending byte by byte cost most of the run on a UTF-16 book.
-void HaengeUtf8An(std::u16string_view t, std::string& z) {
-  const std::size_t anfang = z.size();
-  z.resize(anfang + 3 * t.size());
-  z.resize(static_cast<std::size_t>(SchreibeUtf8(t, z.data() + anfang) - z.data()));
-}
-
+// Written into room for the longest encoding, three bytes a unit, then cut to what was written.
 std::string NachUtf8(std::u16string_view Text) {
-  std::string z;
-  z.reserve(Text.size());
-  HaengeUtf8An(Text, z);
+  std::string z(3 * Text.size(), '\0');
+  z.resize(static_cast<std::size_t>(SchreibeUtf8(Text, z.data()) - z.data()));
   return z;
 }
 
@@ -93,8 +85,6 @@ std::u16string VonUtf8Geprueft(std::string_view b) {
   }
   return t;
 }
-
-std::uint64_t Utf16Laenge(std::string_view utf8) { return Utf8Einheiten<TBasis>(utf8); }
 
 bool PaareVollstaendig(std::u16string_view Text) { return Kern().PaareVollstaendig(Text); }
 

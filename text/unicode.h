@@ -12,8 +12,6 @@ namespace texte {
 
 /// UTF-8 of the text; a lone surrogate becomes U+FFFD, so that the bytes are always valid.
 std::string NachUtf8(std::u16string_view Text);
-/// Appends the UTF-8 of Text to Ziel, with the rules of NachUtf8.
-void HaengeUtf8An(std::u16string_view Text, std::string& Ziel);
 /// Writes the UTF-8 of Text at Ziel, with the rules of NachUtf8, where Ziel has room for three
 /// bytes a unit of Text; gives the end of what it wrote.
 char* SchreibeUtf8(std::u16string_view Text, char* Ziel);
@@ -34,8 +32,6 @@ struct TUtf8Pruefung {
 /// false).
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
 
-/// The number of 16-bit characters that valid UTF-8 bytes stand for.
-std::uint64_t Utf16Laenge(std::string_view Utf8);
 /// True when every surrogate of the text is one of a pair.
 bool PaareVollstaendig(std::u16string_view Text);
 
