@@ -102,11 +102,14 @@ if ((release_gebaut == 0)) && schritt man man_pruefen; then
   zusammenfassung+=("man        groff -ww: keine Warnung")
 fi
 
-# Every source, header, script and CMake file names its license.
+# Every source, header, script and CMake file names its license. The files are found in the
+# tree itself, not asked of git: a bare machine has no git, and a source archive no .git.
 lizenz_pruefen() {
   local ohne
-  ohne=$(git ls-files '*.cpp' '*.h' '*.in' '*.py' '*.sh' '*.bash' '*.cmake' '*CMakeLists.txt' '*.rc' .ci/run |
-    xargs grep -L SPDX-License-Identifier)
+  ohne=$(find . \( -path ./build -o -path ./.git \) -prune -o -type f \
+    \( -name '*.cpp' -o -name '*.h' -o -name '*.in' -o -name '*.py' -o -name '*.sh' -o -name '*.bash' \
+    -o -name '*.cmake' -o -name CMakeLists.txt -o -name '*.rc' -o -path ./.ci/run \) -print0 |
+    xargs -0 grep -L SPDX-License-Identifier)
   [[ -z $ohne ]] || { echo "ohne SPDX-License-Identifier: $ohne"; return 1; }
 }
 schritt lizenz lizenz_pruefen && zusammenfassung+=("lizenz     jede Quelldatei nennt ihre Lizenz (SPDX)")
