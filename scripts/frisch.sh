@@ -5,12 +5,17 @@
 # the command fails, or if what it says it built is not there. A machine that already holds
 # every package cannot show a missing install step; this can.
 #
+# With --alles, the second README command (scripts/test.sh) runs in the tree as well, after the
+# first: about half an hour more.
+#
 # Needs root and mounts: where either is missing it says why and ends with status 77
 # (skipped). The tree lies in a temporary folder and goes on every way out; its mounts live
 # only in a private mount namespace, so they end with the run inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 wurzel=$PWD
+alles=0
+[[ ${1:-} == --alles ]] && alles=1
 
 uebersprungen() {
   echo "frisch.sh übersprungen: $1"
@@ -68,7 +73,8 @@ fi
 befehl='cd /root/brldoppel && bash scripts/beispiel.sh &&
   test -s build/beispiel-doppelt.brl && ./build/release/brldoppel /? >/dev/null &&
   cmake --install build/release --prefix /tmp/probe >/dev/null && test -x /tmp/probe/bin/brldoppel'
-echo "== bash scripts/beispiel.sh im frischen Debian 12"
+((alles)) && befehl+=' && bash scripts/test.sh'
+echo "== die Schnellstart-Befehle im frischen Debian 12"
 unshare -m --propagation private bash -euc '
   mount -t proc proc "$1/proc"
   mount --bind /dev "$1/dev"
