@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ansi.h"
+#include "text/kern.h"
 #include "text/stringlist.h"
 #include "text/unicode.h"
 #include "text/zeichen.h"
@@ -159,9 +160,9 @@ class TDateiSenke {
  public:
   using Kodierung = TKodierung;
 
-  /// Starts with the byte-order mark where the text goes out as UTF-8.
-  TDateiSenke(Ziel& datei, Kodierung kodierung)
-      : datei_(datei), kodierung_(kodierung), puffer_(new char[kPuffer + kZeilenenden.size()]) {
+  /// Starts with the byte-order mark where the text goes out as UTF-8. Kern encodes UTF-8.
+  TDateiSenke(Ziel& datei, Kodierung kodierung, const texte::TKern& kern = texte::Kern())
+      : datei_(datei), kodierung_(kodierung), kern_(kern), puffer_(new char[kPuffer + kZeilenenden.size()]) {
     stuecke_.reserve(kStuecke);
     offen_ = frei_ = puffer_.get();
     zuletztAnfang_ = frei_;
@@ -268,7 +269,7 @@ class TDateiSenke {
   // Where the buffer has room for the text.
   void Kodiere(std::u16string_view text) {
     if (kodierung_ == Kodierung::Utf8) {
-      frei_ = texte::SchreibeUtf8(text, frei_);
+      frei_ = kern_.SchreibeUtf8(text, frei_);
     } else {
       kodiert_.clear();
       plattform::AnsiKodiere(text, kodiert_);
@@ -278,6 +279,7 @@ class TDateiSenke {
 
   Ziel& datei_;
   Kodierung kodierung_;
+  const texte::TKern& kern_;
   std::unique_ptr<char[]> puffer_;
   char* offen_;  // the start of what the buffer holds that is no piece yet
   char* frei_;   // the end of what the buffer holds

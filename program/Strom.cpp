@@ -143,13 +143,13 @@ template <class Ch>
 bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text) {
   if constexpr (sizeof(Ch) == 1) {
     if (merkmale_.art != TArt::Utf8) return false;
-    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar);
+    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar, kern_);
     if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
     merkmale_.nurAscii = merkmale_.nurAscii && pruefung.nurAscii;
     merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && pruefung.ansiDarstellbar;
     return !pruefung.nurAscii;
   } else {
-    if (!texte::PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    if (!kern_.PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
     merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
     return false;
   }
@@ -161,10 +161,10 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   texte::TZeilenenden enden;
   if constexpr (sizeof(Ch) == 1) {
     // UTF-8 beyond ASCII is measured in units, not bytes.
-    enden = texte::Kern().ZaehleFormat(text, PruefeKodierung(text), zaehler_);
+    enden = kern_.ZaehleFormat(text, PruefeKodierung(text), zaehler_);
   } else {
     PruefeKodierung(text);
-    enden = texte::Kern().ZaehleFormat(text, zaehler_);
+    enden = kern_.ZaehleFormat(text, zaehler_);
   }
   if (enden.letztesFF != texte::kKeine) letztesFF_ = anfang + enden.letztesFF;
   befund_.NurCrLf = befund_.NurCrLf && enden.nurCrLf;

@@ -42,7 +42,8 @@ template <class Ch>
 class TSeitenleser {
  public:
   using Sicht = std::basic_string_view<Ch>;
-  TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Textende) : fenster_(Fenster), ende_(Textende) {}
+  TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Textende, const texte::TKern& Kern)
+      : fenster_(Fenster), kern_(Kern), ende_(Textende) {}
 
   /// The next page: where it fits in the window, Ganz and its text without its form feed, and
   /// its LFs; else only where it starts, for Stueck. False when no page is left.
@@ -128,7 +129,7 @@ class TSeitenleser {
   }
 
   texte::TFenster<Ch>& fenster_;
-  const texte::TKern& kern_ = texte::Kern();
+  const texte::TKern& kern_;
   std::uint64_t ende_;
   std::uint64_t position_ = 0;
   std::uint64_t naechste_ = 0;
@@ -164,7 +165,7 @@ class TStrom {
   /// only with MitLetztemZeilenende.
   template <class Ziel>
   void Verdopple(Ziel& Datei, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
-    TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(&merkmale_));
+    TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(&merkmale_), kern_);
     const std::uint64_t seiten = merkmale_.breit() ? VerdoppleAls<char16_t>(senke, MaxZeilen, Leerzeilen)
                                                    : VerdoppleAls<char>(senke, MaxZeilen, Leerzeilen);
     // Without a page there is no line either, and so no line end.
@@ -202,6 +203,8 @@ class TStrom {
   texte::TFenster<Ch> Fenster(std::function<void()> vorDemLaden = {});
 
   texte::TQuelle& quelle_;
+  // Every scan of both passes runs on this one kernel.
+  const texte::TKern& kern_ = texte::Kern();
   std::uint64_t groesse_;
   std::size_t block_;
   std::optional<texte::TMarke> vorgabe_;
@@ -222,7 +225,7 @@ texte::TFenster<Ch> TStrom::Fenster(std::function<void()> vorDemLaden) {
 template <class Ch, class F>
 void TStrom::JedeSeite(F& f) {
   auto fenster = Fenster<Ch>();
-  TSeitenleser<Ch> leser(fenster, befund_.Textende);
+  TSeitenleser<Ch> leser(fenster, befund_.Textende, kern_);
   typename TSeitenleser<Ch>::TSeite seite;
   while (leser.HoleSeite(seite)) {
     if (seite.Ganz) {
@@ -248,7 +251,7 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
   // The pieces handed to the sink point into the window: they go out before it loads again,
   // and before it goes.
   auto fenster = Fenster<Ch>([&senke] { senke.Leere(); });
-  TSeitenleser<Ch> leser(fenster, befund_.Textende);
+  TSeitenleser<Ch> leser(fenster, befund_.Textende, kern_);
   const bool nurCrLf = befund_.NurCrLf;
   std::uint64_t seiten = 0;
   typename TSeitenleser<Ch>::TSeite seite;

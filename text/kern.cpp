@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace texte {
@@ -15,16 +17,23 @@ constexpr std::array kKerne = {
 #endif
 };
 
-// The best kernel the processor runs, the last of the list; or the one that BRLDOPPEL_KERNEL
-// names, where the processor runs it, so that the end-to-end tables and the benchmark can run
-// each kernel on one machine. All kernels give the same results; the switch chooses nothing
-// else.
-const TKern* Erster() {
+// BRLDOPPEL_KERNEL, where it is set and not empty. It lets the end-to-end tables and the
+// benchmark run each kernel on one machine; all kernels give the same results, and the switch
+// chooses nothing else.
+std::optional<std::string_view> Kernwahl() {
   const char* name = std::getenv("BRLDOPPEL_KERNEL");
+  if (name == nullptr || *name == '\0') return std::nullopt;
+  return std::string_view(name);
+}
+
+// The kernel BRLDOPPEL_KERNEL names, where the processor runs it; else the best it runs, the
+// last of the list.
+const TKern* Erster() {
+  const auto name = Kernwahl();
   const TKern* bester = &kBasisKern;
   for (const TKern* k : kKerne) {
     if (!k->Verfuegbar()) continue;
-    if (name != nullptr && k->Name == name) return k;
+    if (k->Name == name) return k;
     bester = k;
   }
   return bester;
@@ -40,6 +49,25 @@ const TKern*& Gewaehlt() {
 const TKern& Kern() { return *Gewaehlt(); }
 
 std::span<const TKern* const> Kerne() { return kKerne; }
+
+std::optional<std::string> FalscheKernwahl() {
+  const auto name = Kernwahl();
+  if (!name) return std::nullopt;
+  for (const TKern* k : kKerne) {
+    if (k->Verfuegbar() && k->Name == *name) return std::nullopt;
+  }
+  return std::string(*name);
+}
+
+std::string LauffaehigeKerne() {
+  std::string namen;
+  for (const TKern* k : kKerne) {
+    if (!k->Verfuegbar()) continue;
+    if (!namen.empty()) namen += ", ";
+    namen += k->Name;
+  }
+  return namen;
+}
 
 void WaehleKern(const TKern& K) { Gewaehlt() = &K; }
 

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "text/seitenformat.h"
@@ -57,9 +59,15 @@ struct TKern {
   TZeilenenden (*format16)(std::u16string_view, TFormatZaehler&);
 };
 
-/// The kernel the scans use: the best that the processor runs, unless the environment variable
-/// BRLDOPPEL_KERNEL names another that it runs. Chosen on the first call, once.
+/// The kernel the scans use: the best that the processor runs, or the one that the environment
+/// variable BRLDOPPEL_KERNEL names. Chosen on the first call, once.
 const TKern& Kern();
+/// The value of BRLDOPPEL_KERNEL where it names no kernel that this processor runs: the
+/// program refuses it, so that a run asked for one kernel never runs another. Nothing where the
+/// variable is unset or empty, or names a kernel that runs.
+std::optional<std::string> FalscheKernwahl();
+/// The names of the kernels this processor runs, the base one first, joined by ", ".
+std::string LauffaehigeKerne();
 /// Every kernel of the build, the base one first, whether this processor runs it or not.
 std::span<const TKern* const> Kerne();
 /// Makes K the kernel the scans use, for the tests, which run each kernel on one machine.

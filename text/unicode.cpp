@@ -102,7 +102,7 @@ bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
 }
 
 
-TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
+TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi, const TKern& K) {
   TUtf8Pruefung ergebnis;
   ergebnis.ansiDarstellbar = AuchAnsi;
   // Whole blocks are checked at once by the kernel; from the start of the last sequence that
@@ -110,7 +110,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi) {
   // block failed. The blocks' gain: "utf8-bloecke" in bench/README.md.
   const auto* u = reinterpret_cast<const unsigned char*>(b.data());
   bool fehler = false, hoch = false;
-  const std::size_t geprueft = Kern().PruefeUtf8Bloecke(u, b.size(), fehler, hoch);
+  const std::size_t geprueft = K.PruefeUtf8Bloecke(u, b.size(), fehler, hoch);
   std::size_t sicher = 0;  // a sequence starts here, and all before it is valid
   if (!fehler && geprueft > 0) {
     sicher = geprueft;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/kern.h"
 #include "text/puffer.h"
 
 namespace texte {
@@ -29,8 +30,8 @@ struct TUtf8Pruefung {
 /// Checks UTF-8 bytes strictly, without decoding them: not gueltig on any invalid, overlong
 /// or surrogate sequence, on a code point above U+10FFFF and on a sequence cut short. Without
 /// AuchAnsi, whether the ANSI code page holds every character is not asked (ansiDarstellbar
-/// false).
-TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true);
+/// false). K: the kernel that checks whole blocks, which a pass holds from its start.
+TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true, const TKern& K = Kern());
 
 /// True when every surrogate of the text is one of a pair.
 bool PaareVollstaendig(std::u16string_view Text);
