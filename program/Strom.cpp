@@ -45,21 +45,21 @@ void TStrom::Pruefe() {
     texte::LiesGanz(quelle_, 0, anfang, gelesen);
     marke = texte::ErkenneMarke(std::string_view(anfang, gelesen));
   }
-  merkmale_ = texte::TTextpuffer();
-  merkmale_.art = marke.art;
+  textart_ = texte::TTextpuffer();
+  textart_.art = marke.art;
   beginn_ = marke.laenge;
   bigEndian_ = marke.bigEndian;
   // What the text holds is learnt stretch by stretch; bytes without a mark are the ANSI code
   // page's own.
-  merkmale_.nurAscii = marke.art == TArt::Utf8;
-  merkmale_.ansiDarstellbar = marke.art != TArt::Ansi;
-  if (merkmale_.breit() && (groesse_ - beginn_) % 2 != 0) {
+  textart_.nurAscii = marke.art == TArt::Utf8;
+  textart_.ansiDarstellbar = marke.art != TArt::Ansi;
+  if (textart_.breit() && (groesse_ - beginn_) % 2 != 0) {
     throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
   }
   befund_ = TBefund();
   zaehler_ = texte::TFormatZaehler();
   letztesFF_.reset();
-  befund_.Format = merkmale_.breit() ? PruefeAls<char16_t>() : PruefeAls<char>();
+  befund_.Format = textart_.breit() ? PruefeAls<char16_t>() : PruefeAls<char>();
 }
 
 template <class Ch>
@@ -67,10 +67,10 @@ TFormat TStrom::PruefeAls() {
   auto fenster = Fenster<Ch>();
   std::uint64_t position = 0;
   while (position < fenster.Laenge()) {
-    auto v = fenster.Ab(position);
+    auto v = fenster.GeladenAb(position);
     std::size_t ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
     if (ende == 0) {
-      v = fenster.Block(position);
+      v = fenster.BlockAb(position);
       ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
       if (ende == 0) {
         position = LangeZeile(fenster, position);
@@ -86,7 +86,7 @@ TFormat TStrom::PruefeAls() {
     const std::uint64_t ff = *letztesFF_;
     const std::uint64_t nach = fenster.Laenge() - ff - 1;
     if (nach <= 2) {
-      const auto rest = fenster.Ab(ff + 1).substr(0, nach);
+      const auto rest = fenster.GeladenAb(ff + 1).substr(0, nach);
       const bool zeilenende = (rest.size() == 1 && (rest[0] == Ch('\r') || rest[0] == Ch('\n'))) ||
                               (rest.size() == 2 && rest[0] == Ch('\r') && rest[1] == Ch('\n'));
       if (rest.empty() || zeilenende) befund_.Textende = ff;
@@ -103,11 +103,11 @@ template <class Ch>
 std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position) {
   using Sicht = std::basic_string_view<Ch>;
   std::int64_t vor = 0, nach = 0;  // its width before its first form feed, and after it
-  const bool utf8 = merkmale_.art == TArt::Utf8;
+  const bool utf8 = textart_.art == TArt::Utf8;
   const auto breite = [utf8](Sicht t) { return texte::Breite(t, utf8); };
   bool hatFF = false;
   for (;;) {
-    Sicht v = fenster.Block(position);
+    Sicht v = fenster.BlockAb(position);
     const bool amEnde = fenster.BisZumEnde();
     // A CR at the view's end may be the first half of a CR LF: it is looked at with the next.
     const Sicht suche = !amEnde && v.back() == Ch('\r') ? v.substr(0, v.size() - 1) : v;
@@ -142,15 +142,15 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
 template <class Ch>
 bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text) {
   if constexpr (sizeof(Ch) == 1) {
-    if (merkmale_.art != TArt::Utf8) return false;
-    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, merkmale_.ansiDarstellbar, kern_);
+    if (textart_.art != TArt::Utf8) return false;
+    const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, textart_.ansiDarstellbar, kern_);
     if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-    merkmale_.nurAscii = merkmale_.nurAscii && pruefung.nurAscii;
-    merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && pruefung.ansiDarstellbar;
+    textart_.nurAscii = textart_.nurAscii && pruefung.nurAscii;
+    textart_.ansiDarstellbar = textart_.ansiDarstellbar && pruefung.ansiDarstellbar;
     return !pruefung.nurAscii;
   } else {
     if (!kern_.PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
-    merkmale_.ansiDarstellbar = merkmale_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
+    textart_.ansiDarstellbar = textart_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
     return false;
   }
 }

@@ -57,10 +57,10 @@ class TSeitenleser {
     if (fertig_) return false;
     // What is loaded from the page on holds most pages; where it ends before the page does, a
     // block is loaded from the page's start.
-    Sicht v = Bis(position_, fenster_.Ab(position_));
+    Sicht v = BisZumTextende(position_, fenster_.GeladenAb(position_));
     texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
     if (ff.position == texte::kKeine && position_ + v.size() < ende_) {
-      v = Bis(position_, fenster_.Block(position_));
+      v = BisZumTextende(position_, fenster_.BlockAb(position_));
       ff = kern_.SucheFormularvorschub(v);
     }
     Seite.Anfang = position_;
@@ -88,7 +88,7 @@ class TSeitenleser {
     bool Letztes = false;
   };
   TStueck Stueck(std::uint64_t Position) {
-    Sicht v = Bis(Position, fenster_.Block(Position));
+    Sicht v = BisZumTextende(Position, fenster_.BlockAb(Position));
     for (;;) {
       const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
       if (ff.position != texte::kKeine) {
@@ -101,17 +101,18 @@ class TSeitenleser {
       }
       // Cut after the last LF, so that every LF of the piece stands before the cut.
       if (const std::size_t n = Schnitt(v, ff.lfs > 0); n > 0) return {v.substr(0, n), ff.lfs, false};
-      v = Bis(Position, fenster_.Mehr(Position));
+      v = BisZumTextende(Position, fenster_.DoppeltSovielAb(Position));
     }
   }
   /// The page taken in pieces is done: the next one follows its form feed.
-  void Weiter() {
+  void LangeSeiteFertig() {
     if (naechste_ >= ende_) fertig_ = true;
     position_ = naechste_;
   }
 
  private:
-  Sicht Bis(std::uint64_t position, Sicht v) const {
+  // v, cut where the pages end.
+  Sicht BisZumTextende(std::uint64_t position, Sicht v) const {
     return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position)));
   }
 
@@ -165,8 +166,8 @@ class TStrom {
   /// only with MitLetztemZeilenende.
   template <class Ziel>
   void Verdopple(Ziel& Datei, std::int32_t MaxZeilen, std::int32_t Leerzeilen, bool MitLetztemZeilenende) {
-    TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(&merkmale_), kern_);
-    const std::uint64_t seiten = merkmale_.breit() ? VerdoppleAls<char16_t>(senke, MaxZeilen, Leerzeilen)
+    TDateiSenke<Ziel> senke(Datei, Ausgabekodierung(&textart_), kern_);
+    const std::uint64_t seiten = textart_.breit() ? VerdoppleAls<char16_t>(senke, MaxZeilen, Leerzeilen)
                                                    : VerdoppleAls<char>(senke, MaxZeilen, Leerzeilen);
     // Without a page there is no line either, and so no line end.
     if (MitLetztemZeilenende && seiten > 0) senke.Zeilenenden(1);
@@ -177,7 +178,7 @@ class TStrom {
   /// put together; for the tests.
   template <class F>
   void FuerJedeSeite(F&& f) {
-    if (merkmale_.breit()) {
+    if (textart_.breit()) {
       JedeSeite<char16_t>(f);
     } else {
       JedeSeite<char>(f);
@@ -210,7 +211,9 @@ class TStrom {
   std::optional<texte::TMarke> vorgabe_;
   std::uint64_t beginn_ = 0;  // bytes of the byte-order mark
   bool bigEndian_ = false;
-  texte::TTextpuffer merkmale_;  // the encoding and what the text holds; no text
+  // The encoding and what the text holds, kept as a loaded line list keeps them, so that the
+  // output's encoding is chosen from them as from a line list's; its buffers stay empty.
+  texte::TTextpuffer textart_;
   TBefund befund_;
   std::optional<std::uint64_t> letztesFF_;  // of the first pass
   texte::TFormatZaehler zaehler_;
@@ -239,7 +242,7 @@ void TStrom::JedeSeite(F& f) {
       position += stueck.Text.size();
       if (stueck.Letztes) break;
     }
-    leser.Weiter();
+    leser.LangeSeiteFertig();
     f(std::basic_string_view<Ch>(ganz));
   }
 }
@@ -275,7 +278,7 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
     const std::uint64_t zeilen = kopie(0, TEnde::Zeile);
     senke.Zeilenenden(leer);
     kopie(zeilen, TEnde::Seite);
-    leser.Weiter();
+    leser.LangeSeiteFertig();
   }
   senke.Leere();  // before the window goes
   return seiten;

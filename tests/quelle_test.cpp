@@ -69,7 +69,7 @@ TEST(Fenster, AFailedReadKeepsItsCauseAndOnlyAnEarlyEndIsAChange) {
     std::u16string meldung, zusammenhang;
     try {
       for (std::uint64_t p = 0; p < fenster.Laenge();) {
-        const std::string_view v = fenster.Ab(p);
+        const std::string_view v = fenster.GeladenAb(p);
         gelesen += v;
         p += v.size();
       }

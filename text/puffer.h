@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Buffers of many megabytes: the loaded text and its line table.
+// Buffers of many megabytes, for a loaded text: its bytes and its UTF-16.
 
 #include <cstddef>
 #include <cstring>

@@ -85,20 +85,20 @@ class TFenster {
 
   /// The loaded characters from Position on, loading a block there when Position is not
   /// loaded; empty only at the end of the text.
-  std::basic_string_view<Ch> Ab(std::uint64_t Position) {
+  std::basic_string_view<Ch> GeladenAb(std::uint64_t Position) {
     if (Position < anfang_ || Position >= anfang_ + geladen_) Lade(Position, block_);
     return Sicht(Position);
   }
   /// The loaded characters from Position on, at least a block of them where the text has
   /// that many: loads a block there when fewer are loaded.
-  std::basic_string_view<Ch> Block(std::uint64_t Position) {
+  std::basic_string_view<Ch> BlockAb(std::uint64_t Position) {
     const std::uint64_t noetig = std::min<std::uint64_t>(block_, laenge_ - std::min(Position, laenge_));
     if (Position < anfang_ || Position + noetig > anfang_ + geladen_) Lade(Position, block_);
     return Sicht(Position);
   }
   /// Twice as many characters from Position on as are loaded there now, for a stretch of text
   /// that does not fit.
-  std::basic_string_view<Ch> Mehr(std::uint64_t Position) {
+  std::basic_string_view<Ch> DoppeltSovielAb(std::uint64_t Position) {
     const std::uint64_t jetzt = Position >= anfang_ && Position < anfang_ + geladen_ ? anfang_ + geladen_ - Position : 0;
     Lade(Position, std::max<std::uint64_t>(2 * jetzt, block_));
     return Sicht(Position);

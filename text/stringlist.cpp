@@ -51,7 +51,6 @@ void TStringList::LoadFromBytes(TBytepuffer bytes) {
     // UTF-8 stays as it was read: its line ends and form feeds are single bytes.
     gueltig = PruefeUtf8(b.substr(marke.laenge), false).gueltig;
     puffer->art = TTextpuffer::TArt::Utf8;
-    puffer->beginn = marke.laenge;
     puffer->schmal = std::move(bytes);
   } else if (marke.art == TTextpuffer::TArt::Utf16) {
     gueltig = VonUtf16(b.substr(marke.laenge), marke.bigEndian, puffer->utf16);

@@ -22,7 +22,6 @@ struct TTextpuffer {
   enum class TArt { Ansi, Utf8, Utf16 };
   TArt art = TArt::Utf16;
   TBytepuffer schmal;
-  std::size_t beginn = 0;  // bytes before the text, such as a byte-order mark
   TGrossUtf16 utf16;
   bool nurAscii = false;         // UTF-8 bytes below 0x80 only
   bool ansiDarstellbar = false;  // UTF-8 or UTF-16 whose every character the ANSI code page holds
