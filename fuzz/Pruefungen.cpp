@@ -12,7 +12,7 @@
 #include "lib/LxParameter/LxParameter.h"
 #include "platform/fehler.h"
 #include "platform/ansi.h"
-#include "program/Listen.h"
+#include "program/Eingabe.h"
 #include "program/Strom.h"
 #include "text/kern.h"
 #include "text/quelle.h"

@@ -1,37 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// One copy of a page, and the sink that hands the output file its bytes.
+// One copy of a page: its lines, padded to the page length, written into a sink (DateiSenke.h)
+// whole or as it comes in pieces.
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/ansi.h"
-#include "text/kern.h"
-#include "text/stringlist.h"
-#include "text/unicode.h"
 #include "text/zeichen.h"
 
 namespace brldoppel {
-
-/// How the text goes into the output file. Roh: the bytes as they were read. Ansi, Utf8: UTF-16
-/// text encoded so. Utf8NachAnsi: UTF-8 bytes written in the ANSI code page.
-enum class TKodierung { Roh, Ansi, Utf8, Utf8NachAnsi };
-
-/// How a text held as Puffer describes it (none: the empty text) goes into the output file:
-/// in the ANSI code page where it holds every character, as it was read where that gives the
-/// same bytes; otherwise as UTF-8 after a byte-order mark.
-inline TKodierung Ausgabekodierung(const texte::TTextpuffer* Puffer) {
-  using TArt = texte::TTextpuffer::TArt;
-  if (!texte::InAnsiCodepage(Puffer)) return TKodierung::Utf8;
-  if (Puffer != nullptr && Puffer->art == TArt::Utf16) return TKodierung::Ansi;
-  if (Puffer != nullptr && Puffer->art == TArt::Utf8 && !Puffer->nurAscii) return TKodierung::Utf8NachAnsi;
-  return TKodierung::Roh;
-}
 
 // How the last line of a copy ends: the first copy like any line, the second with a form feed.
 enum class TEnde { Zeile, Seite };
@@ -147,148 +124,6 @@ class TStueckweiseKopie {
   TEnde letztes_;
   std::uint64_t gezaehlt_ = 0;
   bool offen_ = false;  // the last piece ended inside a line
-};
-
-// Hands the output to the file as pieces, gathered into one write: long stretches of the loaded
-// text itself where its bytes go out unchanged, and everything short (line ends, form feeds,
-// short lines and pages) and all encoded text written into a buffer of its own, so that a book
-// of many small pages costs a few stores a page, not a piece of the write each. What is written
-// into the buffer since the last piece of the text becomes one piece only when the next such
-// piece comes, or with the write.
-template <class Ziel>
-class TDateiSenke {
- public:
-  using Kodierung = TKodierung;
-
-  /// Starts with the byte-order mark where the text goes out as UTF-8. Kern encodes UTF-8.
-  TDateiSenke(Ziel& datei, Kodierung kodierung, const texte::TKern& kern = texte::Kern())
-      : datei_(datei), kodierung_(kodierung), kern_(kern), puffer_(new char[kPuffer + kZeilenenden.size()]) {
-    stuecke_.reserve(kStuecke);
-    offen_ = frei_ = puffer_.get();
-    zuletztAnfang_ = frei_;
-    if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
-  }
-  void Text(std::string_view bytes) {
-    if (kodierung_ == Kodierung::Utf8NachAnsi) {
-      // Not Text: the decoded text goes before the sink writes.
-      Kodiere(Teile(texte::VonUtf8Geprueft(bytes)));
-    } else if (bytes.size() < kKurz) {
-      Kopiere(bytes.data(), bytes.size());
-    } else {
-      Verweise(bytes);
-    }
-  }
-  /// Text in UTF-16, encoded. The same text again (the same view), as the second copy of a page
-  /// is, costs a copy of the bytes it gave before, where they are still in the buffer.
-  void Text(std::u16string_view text) {
-    // What this gains is in bench/README.md ("zweite-kopie").
-    if (text.data() == zuletzt_.data() && text.size() == zuletzt_.size() && Frei() >= zuletztBytes_) {
-      std::memcpy(frei_, zuletztAnfang_, zuletztBytes_);
-      frei_ += zuletztBytes_;
-      return;
-    }
-    text = Teile(text);
-    zuletzt_ = text;
-    zuletztAnfang_ = frei_;
-    Kodiere(text);
-    zuletztBytes_ = static_cast<std::size_t>(frei_ - zuletztAnfang_);
-  }
-  void Zeilenenden(std::uint64_t n) {
-    while (n > 0) {
-      // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
-      // stores, and the buffer has room behind its end for what is copied beyond the count
-      // ("zeilenenden-block" in bench/README.md).
-      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenenden.size() / 2));
-      if (Frei() < 2 * jetzt) Leere();
-      std::memcpy(frei_, kZeilenenden.data(), kZeilenenden.size());
-      frei_ += 2 * jetzt;
-      n -= jetzt;
-    }
-  }
-  void Formularvorschub() {
-    if (Frei() == 0) Leere();
-    *frei_++ = '\f';
-  }
-  void Leere() {
-    SchliesseLauf();
-    if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
-    stuecke_.clear();
-    offen_ = frei_ = puffer_.get();
-    zuletzt_ = {};
-    zuletztAnfang_ = frei_;
-    zuletztBytes_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kPuffer = std::size_t{1} << 20;
-  static constexpr std::size_t kStuecke = 1024;
-  static constexpr std::string_view kZeilenenden =
-      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
-      "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-  // Shorter stretches of the text are copied: a piece of the write of their own costs more
-  // ("kurze-stuecke" in bench/README.md).
-  static constexpr std::size_t kKurz = 512;
-
-  std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }
-  void Kopiere(const char* bytes, std::size_t n) {
-    if (Frei() < n) Leere();
-    std::memcpy(frei_, bytes, n);
-    frei_ += n;
-  }
-  // What the buffer holds since the last piece becomes a piece.
-  void SchliesseLauf() {
-    if (frei_ == offen_) return;
-    stuecke_.emplace_back(offen_, static_cast<std::size_t>(frei_ - offen_));
-    offen_ = frei_;
-  }
-  void Verweise(std::string_view stueck) {
-    SchliesseLauf();
-    // Pieces that follow each other in memory go out as one.
-    if (!stuecke_.empty() && stuecke_.back().data() + stuecke_.back().size() == stueck.data()) {
-      stuecke_.back() = std::string_view(stuecke_.back().data(), stuecke_.back().size() + stueck.size());
-    } else {
-      stuecke_.push_back(stueck);
-    }
-    // Room for the run of the buffer that the next piece closes, and for that piece.
-    if (stuecke_.size() + 2 > kStuecke) Leere();
-  }
-  // Encodes the start of a text longer than the room in the buffer, in parts, none ending
-  // between the two units of a pair; gives the rest, for which there is room.
-  std::u16string_view Teile(std::u16string_view text) {
-    const std::size_t jeZeichen = kodierung_ == Kodierung::Utf8 ? 3 : 1;
-    while (jeZeichen * text.size() > Frei()) {
-      Leere();
-      std::size_t n = std::min(text.size(), kPuffer / jeZeichen);
-      if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-      if (n == text.size()) break;
-      Kodiere(text.substr(0, n));
-      text.remove_prefix(n);
-    }
-    return text;
-  }
-  // Where the buffer has room for the text.
-  void Kodiere(std::u16string_view text) {
-    if (kodierung_ == Kodierung::Utf8) {
-      frei_ = kern_.SchreibeUtf8(text, frei_);
-    } else {
-      kodiert_.clear();
-      plattform::AnsiKodiere(text, kodiert_);
-      Kopiere(kodiert_.data(), kodiert_.size());
-    }
-  }
-
-  Ziel& datei_;
-  Kodierung kodierung_;
-  const texte::TKern& kern_;
-  std::unique_ptr<char[]> puffer_;
-  char* offen_;  // the start of what the buffer holds that is no piece yet
-  char* frei_;   // the end of what the buffer holds
-  std::vector<std::string_view> stuecke_;
-  std::string kodiert_;  // text in the ANSI code page, before it is copied
-  // The last text and its bytes in the buffer, while they are there.
-  std::u16string_view zuletzt_;
-  const char* zuletztAnfang_;
-  std::size_t zuletztBytes_ = 0;
 };
 
 }  // namespace brldoppel

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/prozess.h"
-#include "program/Listen.h"
+#include "program/Doppelseiten.h"
 
 namespace brldoppel {
 

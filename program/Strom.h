@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "program/DateiSenke.h"
 #include "program/Kopien.h"
 #include "text/kern.h"
 #include "text/quelle.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "program/Laufzustand.h"
-#include "program/Listen.h"
+#include "program/Doppelseiten.h"
 #include "tests/Hilfen.h"
 
 namespace brldoppel {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "program/Listen.h"
+#include "program/Eingabe.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/fehler.h"
-#include "program/Listen.h"
+#include "program/Eingabe.h"
 #include "tests/Hilfen.h"
 
 using texte::TStringList;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The line list: the lines of a file, loaded whole, for an input that cannot be read in blocks
-// (program/Listen.h). It keeps the text in one buffer, the bytes as they were read (ANSI code
+// (program/Eingabe.h). It keeps the text in one buffer, the bytes as they were read (ANSI code
 // page or UTF-8) or UTF-16, and hands that buffer to the engine, which splits the lines as it
 // does from a file: the list itself keeps no table of them.
 

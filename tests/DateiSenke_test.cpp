@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "program/Kopien.h"
+#include "program/DateiSenke.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct TSpeicherziel {
 using TSenke = TDateiSenke<TSpeicherziel>;
 constexpr std::string_view kMarke = "\xEF\xBB\xBF";
 
-TEST(Kopien, LineEndsComeInTheirCount) {
+TEST(DateiSenke, LineEndsComeInTheirCount) {
   for (const std::uint64_t n : {0, 1, 2, 31, 32, 33, 64, 65, 1000}) {
     TSpeicherziel ziel;
     TSenke senke(ziel, TKodierung::Roh);
@@ -40,7 +40,7 @@ TEST(Kopien, LineEndsComeInTheirCount) {
 }
 
 // Text handed by reference and short text copied into the buffer go out in their order.
-TEST(Kopien, LongAndShortPiecesKeepTheirOrder) {
+TEST(DateiSenke, LongAndShortPiecesKeepTheirOrder) {
   const std::string lang(600, 'x');
   TSpeicherziel ziel;
   TSenke senke(ziel, TKodierung::Roh);
@@ -57,7 +57,7 @@ TEST(Kopien, LongAndShortPiecesKeepTheirOrder) {
 // The second copy of a page is the same text again: its bytes are taken from the first, but
 // only while that is still in the buffer, since the text it was made from may change after a
 // write (the window loads the next block into the same memory).
-TEST(Kopien, TheSameTextAgainIsEncodedAgainAfterAWrite) {
+TEST(DateiSenke, TheSameTextAgainIsEncodedAgainAfterAWrite) {
   std::u16string text = u"\u2801\u2802\r\n\u2803";
   const std::u16string_view sicht(text);
   TSpeicherziel ziel;
@@ -77,7 +77,7 @@ TEST(Kopien, TheSameTextAgainIsEncodedAgainAfterAWrite) {
 
 // A text of more characters than the buffer holds encoded goes out in parts; a pair of
 // surrogates where a part ends stays one character.
-TEST(Kopien, ATextLongerThanTheBufferKeepsItsPairs) {
+TEST(DateiSenke, ATextLongerThanTheBufferKeepsItsPairs) {
   constexpr std::size_t kTeil = (std::size_t{1} << 20) / 3;  // characters of three bytes in the buffer
   for (const std::size_t paar : {kTeil - 2, kTeil - 1, kTeil, 2 * kTeil - 1}) {
     std::u16string text(2 * kTeil + 5, u'\u2801');

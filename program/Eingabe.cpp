@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "program/Listen.h"
+#include "program/Eingabe.h"
 
 #include <bit>
 
@@ -45,11 +45,5 @@ void TEingabe::Halte(std::unique_ptr<texte::TQuelle> Quelle, std::uint64_t Groes
 }
 
 bool TEingabe::Unveraendert() const { return !ausDatei_ || datei_.Stand() == stand_; }
-
-void TDoppelseiten::Beginne(TEingabe& Eingabe, std::int32_t MaxZeilen, std::int32_t Leerzeilen) {
-  eingabe_ = &Eingabe;
-  maxZeilen_ = MaxZeilen;
-  leerzeilen_ = Leerzeilen;
-}
 
 }  // namespace brldoppel
