@@ -222,15 +222,6 @@ std::string Bytes(std::u16string_view text) {
 
 }  // namespace literal
 
-// Bytes written to memory, as the output file would get them.
-struct TSpeicherziel {
-  std::string bytes;
-  void Schreibe(std::string_view b) { bytes += b; }
-  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
-    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
-  }
-};
-
 // The engine against the literal doubling of the bytes, whose text is given where it is valid.
 std::string VerdopplungMit(std::string_view bytes, std::size_t block, const std::optional<std::u16string>& text) {
   std::string fehler;

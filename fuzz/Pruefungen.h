@@ -26,6 +26,16 @@ std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse);
 /// above U+10FFFF and on a sequence cut short.
 bool VonUtf8(std::string_view Bytes, std::u16string& Text);
 
+/// Bytes written to memory, as the output file would get them: the target of the sink in the
+/// checks and the unit tests.
+struct TSpeicherziel {
+  std::string bytes;
+  void Schreibe(std::string_view b) { bytes += b; }
+  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
+    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
+  }
+};
+
 /// The largest input Verdopplung takes: the literal doubling takes time in its square.
 inline constexpr std::size_t kVerdopplungHoechstens = 4096;
 

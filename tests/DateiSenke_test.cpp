@@ -8,20 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/Pruefungen.h"
 #include "text/unicode.h"
 
 namespace brldoppel {
 namespace {
 
-// Bytes written to memory, as the output file would get them.
-struct TSpeicherziel {
-  std::string bytes;
-  void Schreibe(std::string_view b) { bytes += b; }
-  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
-    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
-  }
-};
-
+using pruefungen::TSpeicherziel;
 using TSenke = TDateiSenke<TSpeicherziel>;
 constexpr std::string_view kMarke = "\xEF\xBB\xBF";
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/Pruefungen.h"
 #include "text/stringlist.h"
 
 namespace testhilfen {
@@ -53,13 +54,6 @@ std::string Utf16Datei(std::u16string_view Text, bool BigEndian = false);
 /// A line list loaded from Bytes, as from a file that holds them. Raises what the load raises.
 std::unique_ptr<texte::TStringList> Geladen(std::string_view Bytes);
 
-/// Bytes written to memory, as the output file would get them.
-struct TSpeicherziel {
-  std::string bytes;
-  void Schreibe(std::string_view b) { bytes += b; }
-  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
-    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
-  }
-};
+using pruefungen::TSpeicherziel;
 
 }  // namespace testhilfen

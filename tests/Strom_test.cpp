@@ -17,6 +17,8 @@
 namespace brldoppel {
 namespace {
 
+using pruefungen::TSpeicherziel;
+
 // Whatever falls on the edge of a block: a CR LF, a form feed, a UTF-8 sequence, a UTF-16
 // unit or surrogate pair. Each input goes through the two passes in blocks of 4 to 12 bytes,
 // from its bytes and from a line list, and must come out as the literal doubling gives it.
@@ -121,15 +123,6 @@ TEST(Strom, AFileChangedBetweenThePassesIsNoticed) {
 #endif
   EXPECT_EQ(eingabe.Unveraendert(), !geaendert);
 }
-
-// Bytes written to memory, as the output file would get them.
-struct TSpeicherziel {
-  std::string bytes;
-  void Schreibe(std::string_view b) { bytes += b; }
-  void SchreibeStuecke(const std::string_view* stuecke, std::size_t anzahl) {
-    for (std::size_t i = 0; i < anzahl; ++i) bytes += stuecke[i];
-  }
-};
 
 // A file cut between the passes ends before the length the first pass measured: the second
 // pass finds it changed, with no code of the system's.
