@@ -355,9 +355,9 @@ TOrt FindeOrt(const std::string& pfad) {
     if (++links > 40) throw Fehler(ELOOP, u"Folgen der Verknüpfung", name);
     struct stat ordner;
     if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
-    // Every other link in /proc stands for an open file, a folder or a program of some
+    // Any other link in /proc stands for an open file, a folder or a program of some
     // process: its text may name something else by now, or nothing at all ("x (deleted)").
-    // Only the process's own descriptors are reached, through the descriptor itself.
+    // Of them only the process's own descriptors are reached, through the descriptor itself.
     const int proc = posix::IstProcfs(ort.ordner.Get());
     if (proc < 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
     if (proc == 1 && !IstEigenerProzess(ordner, name)) {
@@ -447,14 +447,15 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
 // with wider permissions than the file it replaces.
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
   const TFd altFd(::openat(ordnerFd, basis.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  struct stat alt;
-  if (altFd.Get() < 0 || ::fstat(altFd.Get(), &alt) != 0) {
-    if (errno != ENOENT || altFd.Get() >= 0) throw Fehler(errno, u"Prüfen von", basis);
+  if (altFd.Get() < 0) {
+    if (errno != ENOENT) throw Fehler(errno, u"Prüfen von", basis);
     const mode_t maske = ::umask(0);
     ::umask(maske);
     if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
     return;
   }
+  struct stat alt;
+  if (::fstat(altFd.Get(), &alt) != 0) throw Fehler(errno, u"Prüfen von", basis);
   // A link that appeared since the path was walked must lend the file neither its owner nor
   // its place.
   if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", basis);
