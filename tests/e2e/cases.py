@@ -720,7 +720,9 @@ def permission_cases():
             if got != unchanged["old"]:
                 failures.append(f"owner, group and mode {got!r}, expected {unchanged['old']!r}")
             if "reader" in unchanged:
-                received = os.read(unchanged.pop("reader"), 65536)
+                reader = unchanged.pop("reader")
+                received = os.read(reader, 65536)
+                os.close(reader)
                 if received:
                     failures.append(f"the FIFO's reader got {len(received)} bytes")
             return failures
