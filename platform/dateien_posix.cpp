@@ -20,8 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/acl_posix.h"
 #include "platform/fehler.h"
 #include "platform/namen_posix.h"
+#include "platform/procfs_posix.h"
+#include "platform/warten_posix.h"
 
 namespace plattform {
 namespace {
@@ -282,15 +285,26 @@ int Deskriptornummer(const std::string& name) {
 }
 
 // True when the folder is this process's own folder of descriptors, where /dev/stdout,
-// /dev/fd/N and /proc/self/fd/N lead. Its entries look like links, but what they read is no
-// path that leads back to the open file, so they must never be followed by hand.
+// /dev/fd/N, /proc/self/fd/N and /proc/thread-self/fd/N lead. Its entries look like links,
+// but what they read is no path that leads back to the open file, so they must never be
+// followed by hand.
 bool IstDeskriptorordner(const struct stat& ordner) {
-  struct stat eigene;
-  if (::stat("/proc/self/fd", &eigene) != 0) {
-    if (errno == ENOENT) return false;  // no /proc: no such folder either
-    throw Fehler(errno, u"Prüfen von", "/proc/self/fd");
+  for (const char* eigene : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat st;
+    if (::stat(eigene, &st) != 0) {
+      if (errno == ENOENT) continue;  // no /proc, or a kernel without thread-self
+      throw Fehler(errno, u"Prüfen von", eigene);
+    }
+    if (st.st_dev == ordner.st_dev && st.st_ino == ordner.st_ino) return true;
   }
-  return eigene.st_dev == ordner.st_dev && eigene.st_ino == ordner.st_ino;
+  return false;
+}
+
+// True for the links at the top of a process file system that lead to the process's own
+// entries: /proc/self and /proc/thread-self. The kernel writes their text, a number and a
+// path below it, so it may be followed. The top folder is the file system's first inode.
+bool IstEigenerProzess(const struct stat& ordner, const std::string& name) {
+  return ordner.st_ino == 1 && (name == "self" || name == "thread-self");
 }
 
 // Where the output goes: the folder it stands in, held open, and its name there; or a
@@ -341,9 +355,22 @@ TOrt FindeOrt(const std::string& pfad) {
     if (++links > 40) throw Fehler(ELOOP, u"Folgen der Verknüpfung", name);
     struct stat ordner;
     if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
-    if (letzte && Deskriptornummer(name) >= 0 && IstDeskriptorordner(ordner)) {
-      ort.deskriptor = Deskriptornummer(name);
-      return ort;
+    // Any other link in /proc stands for an open file, a folder or a program of some
+    // process: its text may name something else by now, or nothing at all ("x (deleted)").
+    // Of them only the process's own descriptors are reached, through the descriptor itself.
+    const int proc = posix::IstProcfs(ort.ordner.Get());
+    if (proc < 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
+    if (proc == 1 && !IstEigenerProzess(ordner, name)) {
+      const int nummer = Deskriptornummer(name);
+      if (nummer < 0 || !IstDeskriptorordner(ordner)) throw Fehler(EACCES, u"Folgen der Verknüpfung in /proc", name);
+      if (letzte) {
+        ort.deskriptor = nummer;
+        return ort;
+      }
+      const int fd = ::openat(nummer, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) throw Fehler(errno, u"Öffnen des Ordners", name);
+      ort.ordner = TFd(fd);
+      continue;
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
     if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
@@ -355,6 +382,21 @@ TOrt FindeOrt(const std::string& pfad) {
     if (!LegeAuf(offen, ziel) || (letzte && ziel.back() == '/')) throw Fehler(EISDIR, u"Suchen von", pfad);
   }
   throw Fehler(EISDIR, u"Suchen von", pfad);
+}
+
+// The kernel's protected_fifos and protected_regular rules at their strictest, applied
+// whatever the sysctl says: in a sticky folder that others may write (such as /tmp), a FIFO or
+// an ordinary file that belongs neither to the effective user nor to the folder's owner was
+// put there by someone else, who would read what is written into it, or lend the new file his
+// ownership. A device is written into as it is.
+void PruefeFremdeDatei(int ordnerFd, const struct stat& ziel, const std::string& name) {
+  if ((!S_ISFIFO(ziel.st_mode) && !S_ISREG(ziel.st_mode)) || ziel.st_uid == ::geteuid()) return;
+  struct stat ordner;
+  if (::fstat(ordnerFd, &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
+  const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+  if (geteilt && ziel.st_uid != ordner.st_uid) {
+    throw Fehler(EACCES, u"Schreiben in die Datei eines anderen Benutzers im geteilten Ordner", name);
+  }
 }
 
 // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
@@ -397,29 +439,48 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
 }
 
 // The new file takes the target's permission bits, writable for its owner, as a read-only
-// target is replaced like any other, and its owner and group; a user who may not give a file
-// away keeps it, with the target's group where he may set that. A new target gets the usual
-// permissions. Anything else that fails, fails the save: the output must not end up with
-// wider permissions than the file it replaces.
+// target is replaced like any other, its access ACL, and its owner and group; a user who may
+// not give a file away keeps it, with the target's group where he may set that. A group that
+// cannot be kept is another group, and the folder's: the bits of the group and of others are
+// cleared then, as a member of the old group now counts among the others. A new target gets
+// the usual permissions. Anything else that fails, fails the save: the output must not end up
+// with wider permissions than the file it replaces.
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
-  struct stat alt;
-  if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+  const TFd altFd(::openat(ordnerFd, basis.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (altFd.Get() < 0) {
     if (errno != ENOENT) throw Fehler(errno, u"Prüfen von", basis);
     const mode_t maske = ::umask(0);
     ::umask(maske);
     if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
     return;
   }
+  struct stat alt;
+  if (::fstat(altFd.Get(), &alt) != 0) throw Fehler(errno, u"Prüfen von", basis);
   // A link that appeared since the path was walked must lend the file neither its owner nor
   // its place.
   if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", basis);
+  PruefeFremdeDatei(ordnerFd, alt, basis);
+  std::string acl;
+  if (posix::LiesZugriffsAcl(altFd.Get(), acl) != 0) throw Fehler(errno, u"Lesen der Zugriffsrechte von", basis);
   if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
     if (errno != EPERM) throw Fehler(errno, u"Setzen des Eigentümers für", basis);
     if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) {
       throw Fehler(errno, u"Setzen des Eigentümers für", basis);
     }
   }
-  if (::fchmod(fd, (alt.st_mode & 0777) | S_IWUSR) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
+  struct stat neu;
+  if (::fstat(fd, &neu) != 0) throw Fehler(errno, u"Prüfen der Datei für", basis);
+  const bool ohneGruppe = neu.st_gid != alt.st_gid;
+  mode_t modus = (alt.st_mode & 0777) | S_IWUSR;
+  if (ohneGruppe) modus &= ~(S_IRWXG | S_IRWXO);
+  // The ACL first, fitted to the mode: it holds the mode's bits, so the mode set after it
+  // changes nothing, and a hidden temporary file is never open, even for a moment, to whom
+  // the old ACL shut out. An ACL the file inherited from its folder goes where the old file
+  // had none.
+  if (posix::SetzeZugriffsAcl(fd, std::move(acl), modus, ohneGruppe) != 0) {
+    throw Fehler(errno, u"Setzen der Zugriffsrechte für", basis);
+  }
+  if (::fchmod(fd, modus) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
 }
 
 // Gives the unnamed file a hidden name beside the target.
@@ -657,6 +718,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
   }
   if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
   if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
+  if (vorhanden) PruefeFremdeDatei(ordner_, alt, basis_);
   int fd;
   if (vorhanden && !S_ISREG(alt.st_mode)) {
     fd_ = OeffneDirekt(ordner_, basis_);
@@ -692,6 +754,7 @@ void TAusgabedatei::Schreibe(std::string_view Bytes) {
   while (!Bytes.empty()) {
     const ssize_t n = ::write(static_cast<int>(fd_), Bytes.data(), Bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && posix::WarteWennBlockiert(static_cast<int>(fd_))) continue;
     if (n <= 0) throw Fehler(n < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
     Bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -714,6 +777,7 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
     while (offen > 0) {
       const ssize_t geschrieben = ::writev(static_cast<int>(fd_), teil, static_cast<int>(rest));
       if (geschrieben < 0 && errno == EINTR) continue;
+      if (geschrieben < 0 && posix::WarteWennBlockiert(static_cast<int>(fd_))) continue;
       if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
       offen -= static_cast<std::size_t>(geschrieben);
       // A short write leaves the rest of the pieces for the next call.

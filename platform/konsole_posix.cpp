@@ -9,6 +9,7 @@
 
 #include "platform/fehler.h"
 #include "platform/namen_posix.h"
+#include "platform/warten_posix.h"
 
 namespace plattform {
 
@@ -22,7 +23,7 @@ void SchreibeStandardausgabe(std::u16string_view Text) {
   while (erledigt < bytes.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + erledigt, bytes.size() - erledigt);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || posix::WarteWennBlockiert(STDOUT_FILENO)) continue;
       throw EInOutError::System(errno, u"Schreiben auf die Standardausgabe");
     }
     erledigt += static_cast<std::size_t>(n);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
-  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian strace || exit 1
+  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian strace acl || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all

@@ -4,8 +4,11 @@
 In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name.
 """
 
+import itertools
 import os
+import shutil
 import stat
+import subprocess
 import threading
 
 from ordner import snapshot
@@ -65,7 +68,7 @@ class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
-                 files_after_any=None, tmpfs=False, stdin=None, shell=None):
+                 files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None):
         self.name = name
         self.args = args
         self._console = console
@@ -85,6 +88,7 @@ class Case:
         self.tmpfs = tmpfs
         self.stdin = stdin  # bytes sent through a pipe as standard input
         self.shell = shell  # a bash script that runs the binary as "$0"; args are not used
+        self.user = user  # "u1" or "u2": run as that user of USERS (needs root), else as we are
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -537,6 +541,30 @@ def descriptor_output_cases():
     yield Case("/proc/self/fd/3 into a pipe", [], lambda p: console("/proc/self/fd/3", p),
                shell='set -o pipefail; { "$0" test.brl /proc/self/fd/3 3>&1 >&4 | cat > aus.brl; } 4>&1',
                files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("/proc/thread-self/fd/1 appended to a log keeps the log", [], "",
+               shell='exec "$0" test.brl /proc/thread-self/fd/1 >> log.txt',
+               files={"test.brl": WORKED, "log.txt": b"alt\n"},
+               files_after={"log.txt": log("/proc/thread-self/fd/1")}, **posix_only())
+    # Links in /proc that are not the process's own descriptors are never followed by their
+    # text: it names what another process holds, or where this one stands.
+    yield Case("another process's descriptor in /proc is refused", [],
+               lambda p: banner(p) + settings("test.brl", "fremd/3") + save_failed("test.brl", "fremd/3"),
+               shell='ln -s /proc/$$/fd fremd; exec 3>> log.txt; "$0" test.brl fremd/3; exit $?',
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, **posix_only())
+    cwd = "/proc/self/cwd/test2.brl"
+    yield Case("/proc/self/cwd is refused", ["test.brl", cwd],
+               lambda p: banner(p) + settings("test.brl", cwd) + save_failed("test.brl", cwd),
+               files={"test.brl": WORKED}, **posix_only())
+
+    # Standard output set not to block by whoever started the program, and full before it
+    # starts: the program waits until it may write, the console text and the output alike.
+    import modell
+    book = ((b"x" * 38 + b"\r\n") * 25 + b"\x0c") * 100
+    doubled = modell.run_model(book, 2)[1].decode("ascii")
+    yield Case("a full non-blocking pipe as standard output is waited for", ["test.brl", "/dev/stdout"],
+               lambda p: (banner(p) + settings("test.brl", "/dev/stdout")
+                          + run_ok("test.brl", "/dev/stdout")[:-len("OK.\r\n")] + doubled + "OK.\r\n"),
+               files={"test.brl": book}, stdout="full non-blocking pipe", **posix_only())
     yield Case("a descriptor that is not open", ["test.brl", "/dev/fd/9"],
                lambda p: banner(p) + settings("test.brl", "/dev/fd/9") + save_failed("test.brl", "/dev/fd/9"),
                files={"test.brl": WORKED}, **posix_only())
@@ -544,6 +572,186 @@ def descriptor_output_cases():
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   shell='exec "$0" test.brl /dev/fd/3 3>> test.brl', files={"test.brl": WORKED},
                   **posix_only())
+
+
+class Users:
+    """u1 and u2, two ordinary users that the test makes up as root: user and group ids that no
+    one on this machine has. Both are in the group shared; neither is in secret."""
+
+    def __init__(self):
+        import grp
+        import pwd
+        uids = {p.pw_uid for p in pwd.getpwall()} | {65534}
+        gids = {g.gr_gid for g in grp.getgrall()} | {65534}
+        self.u1, self.u2 = itertools.islice((n for n in range(61000, 65000) if n not in uids), 2)
+        self.g1, self.g2, self.shared, self.secret = itertools.islice(
+            (n for n in range(61000, 65000) if n not in gids), 4)
+
+    def ids(self, user):
+        return {"u1": (self.u1, self.g1), "u2": (self.u2, self.g2)}[user]
+
+    def setpriv(self, user):
+        uid, gid = self.ids(user)
+        return ["setpriv", f"--reuid={uid}", f"--regid={gid}", f"--groups={gid},{self.shared}", "--"]
+
+    @staticmethod
+    def missing(acl=False):
+        """Why the users cannot be made here, or None."""
+        if os.geteuid() != 0:
+            return "needs root to make two users"
+        if shutil.which("setpriv") is None:
+            return "needs setpriv (util-linux)"
+        if acl:
+            if shutil.which("setfacl") is None:
+                return "needs setfacl (package acl; scripts/test.sh installs it)"
+            import tempfile
+            with tempfile.NamedTemporaryFile() as f:
+                if subprocess.run(["setfacl", "-m", "u:0:r", f.name], stderr=subprocess.DEVNULL).returncode:
+                    return "the file system here keeps no ACLs"
+        return None
+
+
+USERS = Users()
+
+
+def acl_of(path):
+    """The access ACL as getfacl shows it, ids as numbers, without the header."""
+    return subprocess.run(["getfacl", "--omit-header", "--numeric", "--absolute-names", path],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True).stdout
+
+
+def owner_group_mode(path):
+    st = os.lstat(path)
+    return st.st_uid, st.st_gid, stat.S_IMODE(st.st_mode)
+
+
+def permission_cases():
+    """A replaced output gives no one more access than the old one: its access ACL is kept, and
+    a group that cannot be kept loses its bits. In a sticky folder that others may write, a
+    FIFO or an ordinary file of another user is refused. u1 runs the program where no user is
+    named; the folders and files are made by root for u1 and u2."""
+    U = USERS
+    out = "ordner/test2.brl"
+
+    def folder(d, owner, group, mode, name="ordner"):
+        path = os.path.join(d, name)
+        os.mkdir(path)
+        os.chown(path, owner, group)
+        os.chmod(path, mode)
+        return path
+
+    def old_output(d, owner, group, mode, acl=None, data=b"alt"):
+        path = os.path.join(d, out)
+        write(d, out, data)
+        os.chown(path, owner, group)
+        os.chmod(path, mode)
+        # Only the ACL given: none inherited from the folder's default ACL.
+        subprocess.run(["setfacl", "-b"] + (["-m", acl] if acl else []) + [path], check=True)
+        return path
+
+    kept = {}
+
+    def acl_row(name, acl, want=None, setgid_folder=False, old_group=None, old_mode=0o640,
+                default_acl=None):
+        """A row whose new output's owner, group, mode and ACL are checked; want is
+        (group, mode, ACL text), where None means the old one's."""
+        def setup(d):
+            if setgid_folder:
+                folder(d, 0, U.shared, 0o2775)
+            else:
+                folder(d, U.u1, U.g1, 0o755)
+            if default_acl:
+                subprocess.run(["setfacl", "-d", "-m", default_acl, os.path.join(d, "ordner")], check=True)
+            path = old_output(d, U.u1, U.g1 if old_group is None else old_group, old_mode, acl)
+            kept["old"] = owner_group_mode(path), acl_of(path)
+
+        def check(d):
+            path = os.path.join(d, out)
+            (uid, gid, mode), acl_text = kept["old"]
+            if want:
+                gid, mode = want[0], want[1]
+                acl_text = want[2].format(u2=U.u2) if want[2] else acl_text
+            got = owner_group_mode(path), acl_of(path)
+            expected = (uid, gid, mode), acl_text
+            return [] if got == expected else [f"owner, group, mode and ACL {got!r}, expected {expected!r}"]
+        return Case(name, ["test.brl", out],
+                    lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out),
+                    files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
+                    user="u1", needs=lambda c: Users.missing(acl=True), **posix_only())
+
+    yield acl_row("an ACL entry that shuts a user out is kept", f"u:{U.u2}:---")
+    yield acl_row("an ACL's group without rights under a mask is kept", f"u:{U.u2}:r--,g::---,m::r--")
+    yield acl_row("a folder's default ACL does not widen an output that had none", None,
+                  default_acl=f"u:{U.u2}:rw")
+    # u1 is not in secret: in a set-group-ID folder the new file takes its group, shared.
+    yield acl_row("a group that cannot be kept loses its bits and the others'", None, setgid_folder=True,
+                  old_group=U.secret, old_mode=0o644,
+                  want=(U.shared, 0o600, "user::rw-\ngroup::---\nother::---\n\n"))
+    yield acl_row("a group that cannot be kept loses its ACL entry and the mask", f"u:{U.u2}:r--",
+                  setgid_folder=True, old_group=U.secret,
+                  want=(U.shared, 0o600, "user::rw-\nuser:{u2}:r--\t#effective:---\ngroup::---\n"
+                                         "mask::---\nother::---\n\n"))
+
+    refused_save = lambda p: banner(p) + settings("test.brl", out) + save_failed("test.brl", out)
+    done = lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
+    shared_needs = lambda c: Users.missing()
+    unchanged = {}
+
+    def planted(kind, owner, folder_owner=0, folder_group=0, folder_mode=0o1777):
+        def setup(d):
+            folder(d, folder_owner, folder_group, folder_mode)
+            path = os.path.join(d, out)
+            if kind == "fifo":
+                os.mkfifo(path)
+                # A reader waits, as the user who planted it would: a FIFO written into
+                # would hold the output.
+                unchanged["reader"] = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+            elif kind == "device":
+                os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            else:
+                write(d, out, b"alt")
+            os.chown(path, owner, {U.u1: U.g1, U.u2: U.g2}[owner])
+            os.chmod(path, 0o622 if kind == "fifo" else 0o666)
+            unchanged["old"] = owner_group_mode(path)
+
+        def check(d):
+            failures = []
+            got = owner_group_mode(os.path.join(d, out))
+            if got != unchanged["old"]:
+                failures.append(f"owner, group and mode {got!r}, expected {unchanged['old']!r}")
+            if "reader" in unchanged:
+                reader = unchanged.pop("reader")
+                received = os.read(reader, 65536)
+                os.close(reader)
+                if received:
+                    failures.append(f"the FIFO's reader got {len(received)} bytes")
+            return failures
+        return setup, check
+
+    setup, check = planted("fifo", U.u2)
+    yield Case("another user's FIFO in a sticky folder is refused", ["test.brl", out], refused_save,
+               files={"test.brl": WORKED}, setup=setup, check=check, user="u1", needs=shared_needs,
+               **posix_only())
+    setup, check = planted("file", U.u2)
+    yield Case("another user's file in a sticky folder is refused, for root too", ["test.brl", out],
+               refused_save, files={"test.brl": WORKED}, setup=setup, check=check, needs=shared_needs,
+               **posix_only())
+    setup, check = planted("fifo", U.u2, folder_group=U.shared, folder_mode=0o1770)
+    yield Case("another user's FIFO in a sticky folder that a group may write is refused",
+               ["test.brl", out], refused_save, files={"test.brl": WORKED}, setup=setup, check=check,
+               user="u1", needs=shared_needs, **posix_only())
+    setup, check = planted("file", U.u2, folder_owner=U.u2)
+    yield Case("the folder owner's file in a sticky folder is replaced", ["test.brl", out], done,
+               files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
+               needs=shared_needs, **posix_only())
+    setup, check = planted("file", U.u1)
+    yield Case("one's own file in a sticky folder is replaced", ["test.brl", out], done,
+               files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
+               user="u1", needs=shared_needs, **posix_only())
+    setup, check = planted("device", U.u2)
+    yield Case("another user's device in a sticky folder is written into", ["test.brl", out], done,
+               files={"test.brl": WORKED}, setup=setup, check=check, user="u1",
+               needs=lambda c: Users.missing() or can_make_devices(), **posix_only())
 
 
 def pipe_input_cases():
@@ -646,6 +854,7 @@ def all_cases(config):
     yield from pipeline_cases()
     yield from output_target_cases()
     yield from shared_folder_cases()
+    yield from permission_cases()
     yield from descriptor_output_cases()
     yield from pipe_input_cases()
     yield from output_failure_cases()

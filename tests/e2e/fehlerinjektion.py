@@ -9,7 +9,8 @@ to it (inject=NAME:signal=KILL:when=K). After every run the folder is compared w
 before:
 
 - the output is byte for byte the old one (with its owner and mode) or the new one;
-- the new output carries the old owner and mode, or 0666 & ~umask where there was none;
+- the new output carries the old owner, mode and access ACL, or 0666 & ~umask and no ACL where
+  there was none;
 - status 0 only with the new output; with the old one the failure is reported (status 1, 2
   or 3, the documented failure statuses; 127 only with the dynamic loader's own message);
 - no file is left behind, anywhere in the run's folder and its TMPDIR. A kill between
@@ -31,6 +32,7 @@ import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -112,6 +114,7 @@ class Scenario:
     old: bytes = None               # the old output, None for none
     old_mode: int = 0o640
     old_nobody: bool = False        # as root: the old output belongs to nobody
+    old_acl: bool = False           # the old output has an access ACL that shuts nobody out
     locked_folder: bool = False     # the output's folder is 0555 (as root: nobody's, run as nobody)
     piped_input: bool = False       # the book comes through standard input as /dev/stdin
     extra_args: tuple = ()
@@ -141,6 +144,8 @@ class Scenario:
             write(path, self.old, self.old_mode)
             if os.geteuid() == 0 and (self.old_nobody or self.locked_folder):
                 os.chown(path, NOBODY, NOBODY)
+            if self.old_acl:
+                os.setxattr(path, ACL, acl_shutting_out(NOBODY, self.old_mode))
         if self.locked_folder:
             if os.geteuid() == 0:
                 os.chown(folder, NOBODY, NOBODY)
@@ -149,7 +154,8 @@ class Scenario:
 
 
 SCENARIOS = [
-    Scenario("existing output 0640", ansi_book(), "doppelt.brl", old=OLD_LONG, old_nobody=True),
+    Scenario("existing output 0640 with an ACL", ansi_book(), "doppelt.brl", old=OLD_LONG,
+             old_nobody=True, old_acl=True),
     Scenario("no output yet", ansi_book(), "neu.brl", extra_args=("/L:1",)),
     Scenario("UTF-8 book with Unicode braille", braille_book(), "braille.brl", old=OLD_SHORT,
              old_mode=0o660, extra_args=("/L:0",)),
@@ -158,6 +164,24 @@ SCENARIOS = [
     Scenario("/dev/stdout into a pipe", ansi_book()),
     Scenario("pipe as the input", braille_book(), "doppelt.brl", old=OLD_LONG, piped_input=True),
 ]
+
+
+ACL = "system.posix_acl_access"
+
+
+def acl_shutting_out(uid, mode):
+    """An access ACL in the kernel's form (version 2, then tag, rights and id of each entry):
+    the mode's owner, group and others, a mask as the group's, and no rights for uid."""
+    entries = [(0x01, mode >> 6, 0xFFFFFFFF), (0x02, 0, uid), (0x04, mode >> 3, 0xFFFFFFFF),
+               (0x10, mode >> 3, 0xFFFFFFFF), (0x20, mode, 0xFFFFFFFF)]
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", t, r & 7, i) for t, r, i in entries)
+
+
+def acl_of(path):
+    try:
+        return os.getxattr(path, ACL, follow_symlinks=False)
+    except OSError:
+        return None
 
 
 def write(path, data, mode):
@@ -176,6 +200,7 @@ class Entry:
     uid: int
     gid: int
     data: bytes = None
+    acl: bytes = None
 
     def describe(self):
         text = f"{stat.filemode(self.kind | self.mode)} {self.uid}:{self.gid}"
@@ -196,7 +221,8 @@ def snapshot(root):
                 data = os.readlink(path).encode()
             entries[os.path.relpath(path, root)] = Entry(stat.S_IFMT(st.st_mode),
                                                          stat.S_IMODE(st.st_mode),
-                                                         st.st_uid, st.st_gid, data)
+                                                         st.st_uid, st.st_gid, data,
+                                                         acl_of(path) if not stat.S_ISLNK(st.st_mode) else None)
     return entries
 
 
@@ -411,6 +437,9 @@ def output_outcome(scenario, before, after, new):
         if have != want:
             return "new", (f"the new output has owner {have[0]}:{have[1]} and mode {have[2]:04o},"
                            f" expected {want[0]}:{want[1]} and {want[2]:04o}")
+        want_acl = old.acl if old is not None else None
+        if got.acl != want_acl:
+            return "new", f"the new output has the access ACL {got.acl!r}, expected {want_acl!r}"
         return "new", None
     if old is not None and got.data == old.data:
         return "neither", f"the old output's bytes, but {got.describe()} instead of {old.describe()}"

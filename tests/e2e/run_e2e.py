@@ -78,9 +78,11 @@ def child_setup(case, with_tty):
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
     binary = config.binary
-    if case.as_nobody and os.geteuid() == 0:
+    if (case.as_nobody or case.user) and os.geteuid() == 0:
         binary = reachable_copy(config)
     command = config.prefix + [binary] + [a.replace("{dir}", folder) for a in case.args]
+    if case.user:
+        command = cases.USERS.setpriv(case.user) + command
     if case.shell:
         command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
@@ -112,6 +114,26 @@ def run(config, case, folder, mode):
         rest, err = proc.communicate(timeout=WHOLE_RUN)
         console += rest
         status = proc.returncode
+    elif case.stdout == "full non-blocking pipe":
+        # Full before the program starts, and read only once the program waits or has ended.
+        reader, target = os.pipe()
+        os.set_blocking(target, False)
+        try:
+            while True:
+                os.write(target, b"\0" * 4096)
+        except BlockingIOError:
+            pass
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=target, stderr=subprocess.PIPE, preexec_fn=child_setup(case, None))
+        os.close(target)
+        wait_until_asleep(proc)
+        data = b""
+        while chunk := os.read(reader, 65536):
+            data += chunk
+        os.close(reader)
+        console = data.lstrip(b"\0")
+        err = proc.communicate(timeout=WHOLE_RUN)[1]
+        status = proc.returncode
     elif case.stdout:
         # Standard output that cannot be written: a full device, a closed pipe, or none at all.
         setup = child_setup(case, None)
@@ -142,6 +164,20 @@ def run(config, case, folder, mode):
         console, err = proc.communicate(input=case.stdin, timeout=WHOLE_RUN)
         status = proc.returncode
     return console, err, status
+
+
+def wait_until_asleep(proc):
+    """Returns once the program has ended or sleeps: waits for something, such as room in a pipe.
+    Nothing else in a run from a file puts it to sleep."""
+    while proc.poll() is None:
+        try:
+            with open(f"/proc/{proc.pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            return
+        if state == "S":
+            return
+        os.sched_yield()
 
 
 def feed_stdin(proc, case):
