@@ -134,6 +134,32 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
 // The output's temporary name and the signals that must not leave it behind. One output file
 // is open at a time, so the process has one such name; a signal handler reads it.
 
+// Whether the default action of signal s ends the process and a handler may take it: all
+// that do but SIGKILL, the real-time signals the C library leaves to programs among them.
+bool EndetAbfangbar(int s) {
+  switch (s) {
+    case SIGHUP: case SIGINT: case SIGQUIT: case SIGILL: case SIGTRAP: case SIGABRT: case SIGBUS:
+    case SIGFPE: case SIGUSR1: case SIGSEGV: case SIGUSR2: case SIGPIPE: case SIGALRM: case SIGTERM:
+    case SIGXCPU: case SIGXFSZ: case SIGVTALRM: case SIGPROF: case SIGSYS:
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+#ifdef SIGIO
+    case SIGIO:
+#endif
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+      return true;
+    default:
+      return s >= SIGRTMIN && s <= SIGRTMAX;
+  }
+}
+
+// The signals that a real fault of the process raises: held, they would end it anyway, and
+// the kernel would not wait for them.
+bool Fehlersignal(int s) { return s == SIGSEGV || s == SIGBUS || s == SIGFPE || s == SIGILL; }
+
 class TTemporaerName {
  public:
   // Takes a name in the folder ordnerFd; from now on a signal that ends the process removes
@@ -159,29 +185,28 @@ class TTemporaerName {
   }
 
  private:
-  static constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  static constexpr int kAnzahl = sizeof kSignale / sizeof kSignale[0];
-
+  // The signal goes on to what was set before (the default action, or a sanitizer's report).
   static void BeiSignal(int signal) {
     if (vorhanden_) ::unlinkat(ordnerFd_, name_, 0);
-    ::signal(signal, SIG_DFL);
+    ::sigaction(signal, &alt_[signal], nullptr);
     ::raise(signal);
   }
   // A signal that was ignored when the save began stays ignored.
   static void Schuetze(bool an) {
     if (an == geschuetzt_) return;
     geschuetzt_ = an;
-    for (int i = 0; i < kAnzahl; ++i) {
+    for (int s = 1; s < NSIG; ++s) {
+      if (!EndetAbfangbar(s)) continue;
       if (!an) {
-        ::sigaction(kSignale[i], &alt_[i], nullptr);
+        ::sigaction(s, &alt_[s], nullptr);
         continue;
       }
-      ::sigaction(kSignale[i], nullptr, &alt_[i]);
-      if (alt_[i].sa_handler == SIG_IGN) continue;
+      ::sigaction(s, nullptr, &alt_[s]);
+      if (alt_[s].sa_handler == SIG_IGN) continue;
       struct sigaction aktion {};
       aktion.sa_handler = BeiSignal;
       ::sigemptyset(&aktion.sa_mask);
-      ::sigaction(kSignale[i], &aktion, nullptr);
+      ::sigaction(s, &aktion, nullptr);
     }
   }
 
@@ -189,7 +214,7 @@ class TTemporaerName {
   static inline volatile sig_atomic_t ordnerFd_ = AT_FDCWD;
   static inline volatile sig_atomic_t vorhanden_ = 0;
   static inline bool geschuetzt_ = false;
-  static inline struct sigaction alt_[kAnzahl];
+  static inline struct sigaction alt_[NSIG];
 };
 
 // A hidden name beside the target: ".name.<six random letters>".
@@ -440,14 +465,17 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
   throw Fehler(EEXIST, u"Benennen der Datei für", basis);
 }
 
-// Holds the signals that would end the process while the target is being overwritten, and
-// lets them through, in the order they came, once it is complete.
+// Holds every signal that would end the process while the target is being overwritten, and
+// lets them through once it is complete. Only SIGKILL, SIGSTOP and the signals of a real fault
+// cannot be held; the C library keeps a few real-time signals for itself.
 class THalteSignale {
  public:
   THalteSignale() {
     sigset_t halten;
     ::sigemptyset(&halten);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&halten, s);
+    for (int s = 1; s < NSIG; ++s) {
+      if (EndetAbfangbar(s) && !Fehlersignal(s)) ::sigaddset(&halten, s);
+    }
     if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
   }
   ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
@@ -490,14 +518,29 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
   }
 }
 
+// Whether two descriptions name the same file.
+bool DieselbeDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Raises unless the name basis in the folder still leads to the file ziel: another process
+// may have removed or replaced it, and then what was written never reached the target.
+void PruefeNamen(int ordnerFd, const std::string& basis, int ziel) {
+  struct stat datei, name;
+  if (::fstat(ziel, &datei) != 0) throw Fehler(errno, u"Prüfen von", basis);
+  if (::fstatat(ordnerFd, basis.c_str(), &name, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw Fehler(errno, u"Prüfen des Namens von", basis);
+  }
+  if (!DieselbeDatei(datei, name)) throw Fehler(ESTALE, u"Prüfen des Namens von", basis);
+}
+
 // Writing in place, where the target's folder takes no new file but the target may be
 // written: the whole output stands complete and cut in a temporary file first. Then, with
 // the target locked against a second run and the space for its new size reserved beyond its
 // end, without changing its size, so that neither a full disk nor a file-size limit can stop
 // the copy half-way, the signals that would end the run are held while the bytes are copied
 // over the old ones and the file is cut to its new size. Until the copy starts, the target
-// is as it was.
-void KopiereAnOrt(int von, int ziel, const std::string& name) {
+// is as it was. Once locked, and again once written, the target's name in its folder must
+// still lead to it.
+void KopiereAnOrt(int von, int ziel, int ordnerFd, const std::string& name) {
   struct stat neu;
   if (::fstat(von, &neu) != 0) throw Fehler(errno, u"Prüfen der Kopie für", name);
   struct rlimit grenze;
@@ -508,6 +551,7 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
   while (::flock(ziel, LOCK_EX) != 0) {
     if (errno != EINTR) throw Fehler(errno, u"Sperren von", name);
   }
+  PruefeNamen(ordnerFd, name, ziel);
   struct stat alt;
   if (::fstat(ziel, &alt) != 0) throw Fehler(errno, u"Prüfen von", name);
   if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL, u"Prüfen von", name);
@@ -524,6 +568,7 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
   KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size), name);
   if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno, u"Kürzen von", name);
   if (::fsync(ziel) != 0) throw Fehler(errno, u"Sichern von", name);
+  PruefeNamen(ordnerFd, name, ziel);
 }
 
 }  // namespace
@@ -745,7 +790,7 @@ void TAusgabedatei::Uebernimm() {
   }
   if (art_ == TArt::AnOrt) {
     TFd ziel(static_cast<int>(std::exchange(zielFd_, -1)));
-    KopiereAnOrt(datei.Get(), ziel.Get(), basis_);
+    KopiereAnOrt(datei.Get(), ziel.Get(), static_cast<int>(ordner_), basis_);
     if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
     uebernommen_ = true;
     return;

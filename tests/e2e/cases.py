@@ -5,6 +5,7 @@ In the console texts "\a" marks where the beep sounds; "{p}" stands for the prog
 """
 
 import os
+import shutil
 import stat
 import threading
 
@@ -65,7 +66,7 @@ class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
-                 files_after_any=None, tmpfs=False, stdin=None, shell=None):
+                 files_after_any=None, tmpfs=False, stdin=None, shell=None, binary_as_nobody=False):
         self.name = name
         self.args = args
         self._console = console
@@ -85,6 +86,9 @@ class Case:
         self.tmpfs = tmpfs
         self.stdin = stdin  # bytes sent through a pipe as standard input
         self.shell = shell  # a bash script that runs the binary as "$0"; args are not used
+        # The script runs as the test's user and starts the binary as an ordinary user with
+        # $ALS_NUTZER "$0" (as root: user nobody, through setpriv).
+        self.binary_as_nobody = binary_as_nobody
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -106,6 +110,8 @@ class Case:
             return f"not on {config.platform}"
         if "as" in self.limits and config.no_address_limit:
             return "address-space limit not usable in this build"
+        if self.binary_as_nobody and os.geteuid() == 0 and not shutil.which("setpriv"):
+            return "needs setpriv to run the binary as an ordinary user"
         if self.needs:
             return self.needs(config)
         return None
@@ -362,6 +368,42 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
                files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
                setup=locked_output, check=same_inode, as_nobody=True, **posix_only())
+    # The new output is shorter than the old one: in place, the old tail must go.
+    def longer_locked_output(d):
+        locked_output(d)
+        write(d, "zu/test2.brl", b"alte Zeile\r\n" * 30)
+    yield Case("folder without write right, a longer old output is cut in place",
+               ["test.brl", "zu/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
+               files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
+               setup=longer_locked_output, check=same_inode, as_nobody=True, **posix_only())
+
+    # The save locks the target before it writes in place: the test holds that lock itself,
+    # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),
+    # removes the target and lets go. The bytes would go into a file without a name.
+    removed_meanwhile = r"""
+        exec 9< zu/test2.brl
+        flock -x 9
+        $ALS_NUTZER "$0" test.brl zu/test2.brl 9<&- &
+        lauf=$!
+        until grep -Eq "^[0-9]+: -> FLOCK +ADVISORY +WRITE +$lauf " /proc/locks; do
+            kill -0 $lauf || break
+        done
+        chmod u+w zu && rm zu/test2.brl && chmod u-w zu
+        exec 9<&-
+        wait $lauf
+        """
+    yield Case("in place, a target removed while the program waits for its lock fails the save", [],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
+               shell=removed_meanwhile, binary_as_nobody=True, files={"test.brl": WORKED},
+               setup=locked_output, files_after={"zu/test2.brl": None},
+               needs=lambda c: None if shutil.which("flock") else "needs flock", **posix_only())
+
+    def self_link(d):
+        os.symlink("zyklus.brl", os.path.join(d, "zyklus.brl"))
+    yield Case("an output that is a link to itself fails the save", ["test.brl", "zyklus.brl"],
+               lambda p: banner(p) + settings("test.brl", "zyklus.brl") + save_failed("test.brl", "zyklus.brl"),
+               files={"test.brl": WORKED}, setup=self_link, **posix_only())
     big = (b"x" * 38 + b"\r\n") * 25 * 200 + b"\x0c"
     # In place, too, the output is complete before the target's first byte changes.
     yield Case("folder without write right, file-size limit keeps the old output in place",

@@ -78,12 +78,16 @@ def child_setup(case, with_tty):
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
     binary = config.binary
-    if case.as_nobody and os.geteuid() == 0:
+    root = os.geteuid() == 0
+    if (case.as_nobody or case.binary_as_nobody) and root:
         binary = reachable_copy(config)
     command = config.prefix + [binary] + [a.replace("{dir}", folder) for a in case.args]
     if case.shell:
         command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
+    if case.binary_as_nobody:
+        # What the script puts before "$0" to run the binary as an ordinary user.
+        env["ALS_NUTZER"] = NOBODY_PREFIX if root else ""
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -156,6 +160,9 @@ def feed_stdin(proc, case):
         except OSError:
             pass
     threading.Thread(target=write, daemon=True).start()
+
+
+NOBODY_PREFIX = "setpriv --reuid=65534 --regid=65534 --clear-groups"
 
 
 def reachable_copy(config):
