@@ -667,18 +667,31 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
   struct stat st;
   if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", name_);
   return {static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 // The save's steps: walk the target's path and hold its folder, then open the first kind of
 // file that this place allows: the process's own descriptor that the name stands for, the
 // target itself when it is a device or a pipe, an unnamed file, a hidden temporary one, or a
 // temporary copy that is copied into the target in place once it is complete.
-TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsname_(Name) {
+TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe)
+    : ziel_(Name), arbeitsname_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
+  // The input as it is open, to be compared with the target that the walk reaches: a name
+  // looked up a second time could lead elsewhere, or fail where the walk does not.
+  struct stat eingabe {};
+  const bool mitEingabe = Eingabe != nullptr && Eingabe->fd_ >= 0;
+  if (mitEingabe && ::fstat(static_cast<int>(Eingabe->fd_), &eingabe) != 0) {
+    throw Fehler(errno, u"Prüfen von", Eingabe->name_);
+  }
+  const auto istEingabe = [&](const struct stat& ziel) { return mitEingabe && DieselbeDatei(ziel, eingabe); };
   TOrt ort = FindeOrt(gesucht);
   if (ort.deskriptor >= 0) {
+    struct stat st;
+    if (::fstat(ort.deskriptor, &st) != 0) throw Fehler(errno, u"Öffnen von", Name);
+    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
     // What is written goes through that very descriptor: at its offset, in its append mode,
     // into a pipe, a terminal or a file alike, which is never replaced or cut.
     fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
@@ -701,6 +714,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
     vorhanden = false;
   }
   if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
+  if (vorhanden && istEingabe(alt)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
   if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
   int fd;
   if (vorhanden && !S_ISREG(alt.st_mode)) {
@@ -716,6 +730,9 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
     if (!vorhanden) throw Fehler(errno, u"Anlegen einer Datei neben", Name);
     zielFd_ = ::openat(ordner_, basis_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (zielFd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
+    struct stat st;
+    if (::fstat(static_cast<int>(zielFd_), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
+    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
     fd = UnbenannteTemporaerdatei();
     if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", Name);
     art_ = TArt::AnOrt;

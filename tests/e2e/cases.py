@@ -202,6 +202,16 @@ def command_line_cases():
     yield refused("same file through a hard link", ["hart.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
                   setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")))
+    # A name longer than the system takes whole, through a link: the check of the names cannot
+    # see that it leads to the input, and the save itself must refuse it.
+    long_name = "s/" + "e/" * 1100 + "../" * 1100 + "../x.brl"
+
+    def deep_folders(d):
+        os.makedirs(os.path.join(d, "d1", "d2", *["e"] * 1100))
+        os.symlink("d1/d2", os.path.join(d, "s"))
+    yield Case("a name too long to look up that leads to the input", ["d1/x.brl", long_name],
+               lambda p: banner(p) + settings("d1/x.brl", long_name) + save_failed("d1/x.brl", long_name),
+               files={"d1/x.brl": WORKED}, setup=deep_folders, **posix_only())
     yield refused("missing input named like the output", ["a.brl", "a.brl"],
                   'Die Indatei "a.brl" existiert nicht!\r\n')
     yield refused("empty input", ["leer.brl", "b.brl"], 'Die Indatei "leer.brl" ist leer!\r\n',
@@ -452,6 +462,29 @@ def output_target_cases():
     yield Case("a FIFO as output is written into and stays a FIFO", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + run_ok("test.brl", "test2.brl"),
                files={"test.brl": WORKED}, setup=fifo, check=fifo_read, **posix_only())
+
+    # The input changes between the passes, its size kept and its time set back. The program
+    # opens the FIFO after the first pass; its output fills the pipe, so that it is still
+    # writing when the reader starts after the change.
+    book = (b"x" * 38 + b"\r\n") * 20000
+    changed = book.replace(b"x", b"y")
+    changed_unseen = r"""
+        touch -r test.brl zeit.ref
+        "$0" test.brl aus.brl &
+        lauf=$!
+        exec 3< aus.brl
+        tr x y < test.brl > neu.tmp && dd if=neu.tmp of=test.brl conv=notrunc status=none && rm neu.tmp
+        touch -r zeit.ref test.brl
+        wc -c <&3 > gelesen.txt
+        wait $lauf
+        """
+    doubled_size = len(book) * 2 + 2 * 2 - 2 + 1
+    yield Case("an input changed between the passes with its size and time kept fails the save", [],
+               lambda p: banner(p) + settings("test.brl", "aus.brl") + save_failed("test.brl", "aus.brl"),
+               shell=changed_unseen, files={"test.brl": book},
+               setup=lambda d: os.mkfifo(os.path.join(d, "aus.brl")),
+               files_after={"test.brl": changed, "zeit.ref": b"", "gelesen.txt": f"{doubled_size}\n".encode()},
+               **posix_only())
 
     def device(d):
         os.mknod(os.path.join(d, "test2.brl"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))

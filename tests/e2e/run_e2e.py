@@ -231,6 +231,8 @@ def main():
     parser.add_argument("--kernel", choices=["sse2", "avx2"],
                         help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
     config = parser.parse_args()
+    # A case nests a thousand folders, which os.walk and shutil.rmtree enter one call deeper each.
+    sys.setrecursionlimit(10000)
     config.binary = os.path.abspath(config.binary)
     config.prefix = config.prefix.split() if config.prefix else []
     config.pty = config.platform == "posix"
