@@ -22,6 +22,7 @@
 
 #include "platform/fehler.h"
 #include "platform/namen_posix.h"
+#include "platform/stuecke_posix.h"
 
 namespace plattform {
 namespace {
@@ -779,15 +780,9 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
       if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
       offen -= static_cast<std::size_t>(geschrieben);
       // A short write leaves the rest of the pieces for the next call.
-      auto uebrig = static_cast<std::size_t>(geschrieben);
-      while (rest > 0 && uebrig >= teil->iov_len) {
-        uebrig -= teil->iov_len;
-        ++teil, --rest;
-      }
-      if (rest > 0) {
-        teil->iov_base = static_cast<char*>(teil->iov_base) + uebrig;
-        teil->iov_len -= uebrig;
-      }
+      const std::size_t fertig = posix::RueckeVor(teil, rest, static_cast<std::size_t>(geschrieben));
+      teil += fertig;
+      rest -= fertig;
     }
     Stuecke += n;
     Anzahl -= n;
@@ -826,6 +821,19 @@ void TAusgabedatei::Uebernimm() {
   TTemporaerName::Vergiss();
   // The replacement itself survives a power cut only once its folder is on the disk.
   if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno, u"Sichern des Ordners von", ziel_);
+}
+
+std::size_t posix::RueckeVor(iovec* Teile, std::size_t Anzahl, std::size_t Geschrieben) {
+  std::size_t fertig = 0;
+  while (fertig < Anzahl && Geschrieben >= Teile[fertig].iov_len) {
+    Geschrieben -= Teile[fertig].iov_len;
+    ++fertig;
+  }
+  if (fertig < Anzahl) {
+    Teile[fertig].iov_base = static_cast<char*>(Teile[fertig].iov_base) + Geschrieben;
+    Teile[fertig].iov_len -= Geschrieben;
+  }
+  return fertig;
 }
 
 }  // namespace plattform
