@@ -12,6 +12,11 @@ before:
 - the new output carries the old owner and mode, or 0666 & ~umask where there was none;
 - status 0 only with the new output; with the old one the failure is reported (status 1, 2
   or 3, the documented failure statuses; 127 only with the dynamic loader's own message);
+- a failed call that the save must not go on without (fsync, fchmod, fchown, which only a
+  refusal may pass, link and rename) leaves the old output and status 1 where it comes before
+  the target changes (a rename, or the copy in place), and status 1 where it comes after;
+- the run without a fault syncs the new file, then renames it over the target, then syncs
+  the folder;
 - no file is left behind, anywhere in the run's folder and its TMPDIR. A kill between
   linking the new file to its hidden name and renaming it over the target may leave that
   hidden name ".<name>.XXXXXX" holding the whole new output, and nothing else;
@@ -67,6 +72,10 @@ NEVER_FAILS = {
 
 RENAMES = {"rename", "renameat", "renameat2"}
 LINKS = {"link", "linkat"}
+# Calls whose failure the save must never pass over; EIO is no refusal that fchown may meet.
+MUST_SUCCEED = {"fsync", "fdatasync", "fchmod", "fchown"} | LINKS | RENAMES
+# The calls with which the target starts to change: the rename over it, or the copy in place.
+CHANGES_TARGET = RENAMES | {"copy_file_range"}
 
 # The dynamic loader ends a run it cannot load with this text on standard error and status
 # 127; the program's own code has not run then.
@@ -241,7 +250,7 @@ class Run:
 
 CALL_LINE = re.compile(r"^\d+\s+([a-z_][a-z0-9_]*)\((.*)$")
 LOADER_FRAME = re.compile(r"/ld-linux[^/(]*\(")
-END_LINE = re.compile(r"^\d+\s+\+\+\+ (exited with (\d+)|killed by (SIG[A-Z0-9]+))")
+END_LINE = re.compile(r"^\d+\s+\+\+\+ (exited with (\d+)|killed by (SIG[A-Z0-9_]+))")
 
 
 def calls_of(log):
@@ -355,8 +364,9 @@ def read_text(path):
 SAVE_LINE = 'Speichere Outdatei "/dev/stdout"...'.encode("utf-8")
 
 
-def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
-    """What went wrong in one run, as a list of texts."""
+def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, change=None):
+    """What went wrong in one run, as a list of texts. change: the index of the call with which
+    the target starts to change, None where none does."""
     problems = []
     if run.ended == "timeout":
         return [f"still running after {WHOLE_RUN} s"]
@@ -385,6 +395,12 @@ def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
                 problems.append("status 0 with the old output")
             elif run.status == 0 and outcome == "neither":
                 problems.append("status 0 with an output neither old nor new")
+        if mode == "fail" and call is not None and call.name in MUST_SUCCEED and not in_loader:
+            before_change = change is None or call.index <= change
+            if before_change and outcome != "old":
+                problems.append(f"a failed {call.name} before the target changes, but not the old output")
+            if run.status is not None and run.status != 1:
+                problems.append(f"a failed {call.name}, but status {run.status}, not 1")
     elif mode != "kill" and run.status == 0:
         text = pipe_problem(run.console, new)
         if text:
@@ -476,6 +492,31 @@ def action_for(name, mode):
     if name in ENOMEM_CALLS:
         return "error=ENOMEM"
     return "error=EIO"
+
+
+def change_of(calls):
+    """The index of the call with which the target starts to change, or None."""
+    return next((c.index for c in calls if c.name in CHANGES_TARGET and c.succeeded), None)
+
+
+def order_problems(calls):
+    """The new file is synced before it is renamed over the target, and the folder after."""
+    renames = [c for c in calls if c.name in RENAMES and c.succeeded]
+    if not renames:
+        return []
+    rename = renames[0]
+    folder = re.match(r"\w+\((\d+|AT_FDCWD),", rename.line).group(1)
+    fds = lambda name: [(c.index, re.match(r"\w+\((\d+)", c.line).group(1))
+                        for c in calls if c.name == name and c.succeeded]
+    files = [fd for i, fd in fds("fchmod") if i < rename.index]
+    if not files:
+        return ["no fchmod of the new file before the rename"]
+    problems = []
+    if not any(i < rename.index and fd == files[-1] for i, fd in fds("fsync")):
+        problems.append(f"the new file (descriptor {files[-1]}) is not synced before the rename")
+    if not any(i > rename.index and fd == folder for i, fd in fds("fsync")):
+        problems.append(f"the folder (descriptor {folder}) is not synced after the rename")
+    return problems
 
 
 def hidden_name_allowed(calls):
@@ -599,26 +640,30 @@ def run_all(config, started):
             failures.append((s, "reference", None, ["strace listed no calls"], run))
             continue
         listed[s.name] = (len(calls), sum(c.loader for c in calls))
+        order = order_problems(calls)
+        if order:
+            failures.append((s, "reference", None, order, run))
         hidden = hidden_name_allowed(calls)
+        change = change_of(calls)
         for c in calls:
             if config.call and config.call != f"{c.name}#{c.k}":
                 continue
             for mode in modes:
                 if mode == "fail" and c.name in NEVER_FAILS:
                     continue
-                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls)))
+                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls), change))
 
     def one(job):
-        s, mode, c, hidden_ok, total = job
+        s, mode, c, hidden_ok, total, change = job
         # strace stops only at the injected call with a seccomp filter, which makes a run
         # fast; but a signal injected from such a stop is never delivered (strace 6.1), so
         # kill runs stop at every call.
         run, before, after = runner.run(s, inject=(c.name, c.k, action_for(c.name, mode)),
                                         seccomp=mode == "fail")
-        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c)
+        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c, change)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
-        for (s, mode, c, _, total), run, problems in pool.map(one, jobs):
+        for (s, mode, c, _, total, _), run, problems in pool.map(one, jobs):
             counts[(s.name, mode)] += 1
             statuses[(s.name, mode, run.ended)] += 1
             if problems:
