@@ -218,6 +218,28 @@ class TTemporaerName {
   static inline struct sigaction alt_[NSIG];
 };
 
+// Holds every signal that would end the process while a step must not be cut short (the
+// target being overwritten, a temporary entry being made and noted), and lets them through
+// once it is complete. Only SIGKILL, SIGSTOP and the signals of a real fault cannot be held;
+// the C library keeps a few real-time signals for itself.
+class THalteSignale {
+ public:
+  THalteSignale() {
+    sigset_t halten;
+    ::sigemptyset(&halten);
+    for (int s = 1; s < NSIG; ++s) {
+      if (EndetAbfangbar(s) && !Fehlersignal(s)) ::sigaddset(&halten, s);
+    }
+    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
+  }
+  ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
+  THalteSignale(const THalteSignale&) = delete;
+  THalteSignale& operator=(const THalteSignale&) = delete;
+
+ private:
+  sigset_t alt_;
+};
+
 // A hidden name beside the target: ".name.<six random letters>".
 // The letters come from the kernel's random source; where it fails, from the clock and the
 // process: the name is made with O_EXCL, so it need only be hard to guess, never unique.
@@ -409,12 +431,15 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    const int fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      TTemporaerName::Angelegt();
-      return fd;
+    int fd, fehler;
+    {
+      // A signal between making the entry and noting it would leave the entry behind.
+      THalteSignale halten;
+      fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fehler = errno;
+      if (fd >= 0) TTemporaerName::Angelegt();
     }
-    const int fehler = errno;
+    if (fd >= 0) return fd;
     TTemporaerName::Vergiss();
     errno = fehler;
     if (fehler != EEXIST) return -1;
@@ -455,37 +480,20 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
     if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
       throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
     }
-    if (::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0) {
-      TTemporaerName::Angelegt();
-      return;
+    bool angelegt;
+    int fehler;
+    {
+      THalteSignale halten;  // as in OeffneTemporaer
+      angelegt = ::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0;
+      fehler = errno;
+      if (angelegt) TTemporaerName::Angelegt();
     }
-    const int fehler = errno;
+    if (angelegt) return;
     TTemporaerName::Vergiss();
     if (fehler != EEXIST) throw Fehler(fehler, u"Benennen der Datei für", basis);
   }
   throw Fehler(EEXIST, u"Benennen der Datei für", basis);
 }
-
-// Holds every signal that would end the process while the target is being overwritten, and
-// lets them through once it is complete. Only SIGKILL, SIGSTOP and the signals of a real fault
-// cannot be held; the C library keeps a few real-time signals for itself.
-class THalteSignale {
- public:
-  THalteSignale() {
-    sigset_t halten;
-    ::sigemptyset(&halten);
-    for (int s = 1; s < NSIG; ++s) {
-      if (EndetAbfangbar(s) && !Fehlersignal(s)) ::sigaddset(&halten, s);
-    }
-    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
-  }
-  ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
-  THalteSignale(const THalteSignale&) = delete;
-  THalteSignale& operator=(const THalteSignale&) = delete;
-
- private:
-  sigset_t alt_;
-};
 
 // Copies the first Anzahl bytes of von over those of ziel, both from their start; name is
 // ziel's, for the context of an error.

@@ -22,6 +22,11 @@ before:
   hidden name ".<name>.XXXXXX" holding the whole new output, and nothing else;
 - a failed call never ends the program by a signal.
 
+Then a signal comes while the target changes (SIGNAL_SCENARIOS): one call is held at its end
+(strace's delay_exit) until the target, or the hidden temporary name, is seen to have changed,
+and the signal is sent; the folder must hold the old or the complete new output and nothing
+else, and the run must end by that signal.
+
 The new output is what the binary writes in a plain run into an ordinary file.
 
 Exit status: 0 all runs as expected, 1 any failure, 77 ptrace is not allowed here (skipped).
@@ -33,6 +38,7 @@ import concurrent.futures
 import dataclasses
 import os
 import re
+import resource
 import shutil
 import signal
 import stat
@@ -167,6 +173,54 @@ SCENARIOS = [
     Scenario("/dev/stdout into a pipe", ansi_book()),
     Scenario("pipe as the input", braille_book(), "doppelt.brl", old=OLD_LONG, piped_input=True),
 ]
+
+
+@dataclasses.dataclass
+class SignalScenario:
+    name: str
+    scenario: Scenario
+    hold: str                       # the call held at its end, its first one
+    ready: object                   # (root, scenario) -> True once the signal may come
+    signals: tuple
+    no_unnamed_file: bool = False   # the output's folder makes no unnamed file (O_TMPFILE fails)
+
+
+def target_changed(root, scenario):
+    try:
+        with open(os.path.join(root, scenario.output), "rb") as f:
+            return f.read() != scenario.old
+    except OSError:
+        return False
+
+
+def hidden_name_made(root, scenario):
+    folder, base = os.path.split(os.path.join(root, scenario.output))
+    return any(re.fullmatch(re.escape("." + base) + r"\.[A-Za-z0-9]{6}", n) for n in os.listdir(folder))
+
+
+# Every signal whose default action ends the process and that can be held; the signals of a
+# real fault can only be caught.
+HELD_SIGNALS = tuple(getattr(signal, n) for n in [
+    "SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM",
+    "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR", "SIGSTKFLT", "SIGSYS", "SIGTRAP", "SIGABRT",
+    "SIGRTMIN", "SIGRTMAX"] if hasattr(signal, n))
+FAULT_SIGNALS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+
+# In place the old output is the longer one: a signal between the copy and the cut would
+# leave the new head on the old tail.
+SIGNAL_SCENARIOS = [
+    SignalScenario("in place: a signal during the copy",
+                   Scenario("in place, longer old output", ansi_book(), "zu/doppelt.brl",
+                            old=OLD_LONG, locked_folder=True),
+                   "copy_file_range", target_changed, HELD_SIGNALS),
+    SignalScenario("no unnamed file: a signal while the hidden name exists",
+                   Scenario("hidden name", ansi_book(), "doppelt.brl", old=OLD_LONG),
+                   "fsync", hidden_name_made, HELD_SIGNALS + FAULT_SIGNALS, no_unnamed_file=True),
+]
+# How long the held call waits before it returns: only a bound, the signal is sent as soon as
+# the change is seen. A machine too slow for it lets the signal come later, which the checks
+# accept as well.
+HOLD_MICROSECONDS = 3_000_000
 
 
 def write(path, data, mode):
@@ -316,9 +370,61 @@ class Runner:
             except OSError:
                 pass
 
+    def run_signal(self, ss, sig, tmpfile_call):
+        """Runs the signal scenario, sends sig once the target has changed; gives the run, the
+        folder before and after, and whether the signal was sent."""
+        scenario = ss.scenario
+        root = tempfile.mkdtemp(prefix="signal-", dir=self.base)
+        os.chmod(root, 0o755)
+        log = root + ".strace"
+        try:
+            scenario.prepare(root)
+            before = snapshot(root)
+            traced = [ss.hold] + (["openat"] if ss.no_unnamed_file else [])
+            command = ["strace", "-f", "-q", "-o", log, "-e", "trace=" + ",".join(traced),
+                       "-e", f"inject={ss.hold}:delay_exit={HOLD_MICROSECONDS}:when=1"]
+            if ss.no_unnamed_file:
+                command += ["-e", f"inject=openat:error=EOPNOTSUPP:when={tmpfile_call}"]
+            if scenario.as_nobody():
+                command += ["-u", "nobody"]
+            command += [self.binary, *scenario.args()]
+            proc = subprocess.Popen(command, cwd=root, env=self.environment(root),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, umask=UMASK, start_new_session=True)
+            sent = False
+            while proc.poll() is None:
+                if ss.ready(root, scenario):
+                    try:
+                        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+                            tracee = int(f.read().split()[0])
+                        os.kill(tracee, sig)
+                        sent = True
+                    except (OSError, IndexError, ValueError):
+                        pass
+                    break
+                os.sched_yield()
+            try:
+                console, err = proc.communicate(timeout=WHOLE_RUN)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                console, err = proc.communicate()
+                return Run("timeout", None, console, err, read_text(log)), before, snapshot(root), sent
+            run = self.ending(proc, console, err, read_text(log))
+            return run, before, snapshot(root), sent
+        finally:
+            remove(root)
+            try:
+                os.unlink(log)
+            except OSError:
+                pass
+
+    @staticmethod
+    def environment(root):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
+                "LANG": "C.UTF-8", "TMPDIR": os.path.join(root, "tmp")}
+
     def execute(self, command, root, stdin_bytes, log):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
-               "LANG": "C.UTF-8", "TMPDIR": os.path.join(root, "tmp")}
+        env = self.environment(root)
         stdin = subprocess.DEVNULL
         if stdin_bytes is not None:
             # The whole book waits in the pipe before the program starts, so that every run
@@ -338,7 +444,10 @@ class Runner:
             os.killpg(proc.pid, signal.SIGKILL)
             console, err = proc.communicate()
             return Run("timeout", None, console, err, read_text(log))
-        text = read_text(log)
+        return self.ending(proc, console, err, read_text(log))
+
+    @staticmethod
+    def ending(proc, console, err, text):
         ends = [END_LINE.match(line) for line in text.splitlines()]
         ends = [m for m in ends if m]
         if not ends:
@@ -579,7 +688,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("-k", default="", help="only scenarios whose name holds this text")
-    parser.add_argument("--mode", choices=["fail", "kill"], help="only this mode")
+    parser.add_argument("--mode", choices=["fail", "kill", "signal"], help="only this mode")
     parser.add_argument("--call", help="only this call, as NAME#K")
     config = parser.parse_args()
 
@@ -589,6 +698,8 @@ def main():
         return SKIPPED if reason[0] == "skip" else 1
 
     started = time.monotonic()
+    # Signals such as SIGQUIT would leave a core file in the run's folder.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
     config.stack_traces = stack_traces_usable()
     if not config.stack_traces:
         print("note: strace shows no stacks here (-k), so no call counts as the loader's")
@@ -619,6 +730,11 @@ def shared_folder():
 def run_all(config, started):
     runner = Runner(config)
     scenarios = [s for s in SCENARIOS if config.k in s.name]
+    signal_scenarios = [s for s in SIGNAL_SCENARIOS if config.k in s.name]
+    if config.mode not in (None, "signal"):
+        signal_scenarios = []
+    if config.mode == "signal":
+        scenarios = []
     modes = [config.mode] if config.mode else ["fail", "kill"]
     new_of = {}
     statuses = collections.Counter()
@@ -669,29 +785,74 @@ def run_all(config, started):
             if problems:
                 failures.append((s, mode, (c, total), problems, run))
 
-    report(scenarios, modes, listed, counts, statuses, failures, time.monotonic() - started)
+    signal_jobs = []
+    for ss in signal_scenarios:
+        s = ss.scenario
+        if s.new_key() not in new_of:
+            new_of[s.new_key()] = expected_output(config, s.book, s.extra_args)
+        tmpfile_call = None
+        if ss.no_unnamed_file:
+            run = runner.run(s)[0]
+            tmpfile_call = next((c.k for c in calls_of(run.log) if c.name == "openat" and "O_TMPFILE" in c.line
+                                 and "tmp" not in c.line.split(",")[1]), None)
+            if tmpfile_call is None:
+                failures.append((ss, "signal", "the run without a fault", ["no unnamed file is made"], run))
+                continue
+        signal_jobs += [(ss, sig, tmpfile_call) for sig in ss.signals]
+
+    def one_signal(job):
+        ss, sig, tmpfile_call = job
+        run, before, after, sent = runner.run_signal(ss, sig, tmpfile_call)
+        return job, run, check_signal(ss, run, before, after, new_of[ss.scenario.new_key()], sent)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
+        for (ss, sig, _), run, problems in pool.map(one_signal, signal_jobs):
+            counts[(ss.name, "signal")] += 1
+            statuses[(ss.name, "signal", run.ended)] += 1
+            if problems:
+                failures.append((ss, "signal", signal.Signals(sig).name, problems, run))
+
+    rows = [(s.name, ["reference", *modes]) for s in scenarios] + [(s.name, ["signal"]) for s in signal_scenarios]
+    report(rows, listed, counts, statuses, failures, time.monotonic() - started)
     return 1 if failures else 0
 
 
-def report(scenarios, modes, listed, counts, statuses, failures, seconds):
+def check_signal(ss, run, before, after, new, sent):
+    """A signal while the target changes: the old or the complete new output, nothing left."""
+    if run.ended == "timeout":
+        return [f"still running after {WHOLE_RUN} s"]
+    problems = []
+    if not sent:
+        problems.append(f"the change was never seen while {ss.hold} was held, so no signal came ({run.ended})")
+    elif not run.ended.startswith("signal "):
+        problems.append(f"not ended by the signal ({run.ended})")
+    text = output_outcome(ss.scenario, before, after, new)[1]
+    if text:
+        problems.append(text)
+    return problems + leftovers(ss.scenario, before, after, new, False)
+
+
+def report(rows, listed, counts, statuses, failures, seconds):
     failed = collections.Counter((s.name, m) for s, m, *_ in failures)
     print(f"{'scenario':42} {'calls':>9} {'mode':9} {'runs':>5} {'failed':>6}  endings")
-    for s in scenarios:
-        calls, loader = listed.get(s.name, (0, 0))
-        for mode in ["reference", *modes]:
-            endings = ", ".join(f"{e} x{n}" for (name, m, e), n in sorted(statuses.items())
-                                if name == s.name and m == mode)
+    for name, modes in rows:
+        calls, loader = listed.get(name, (0, 0))
+        for mode in modes:
+            endings = ", ".join(f"{e} x{n}" for (n_, m, e), n in sorted(statuses.items())
+                                if n_ == name and m == mode)
             shown = f"{calls} ({loader})" if mode == "reference" else ""
-            print(f"{s.name:42} {shown:>9} {mode:9} {counts[(s.name, mode)]:5}"
-                  f" {failed[(s.name, mode)]:6}  {endings}")
+            print(f"{name[:42]:42} {shown:>9} {mode:9} {counts[(name, mode)]:5}"
+                  f" {failed[(name, mode)]:6}  {endings}")
     print("calls: from the first after execve to exit (in parentheses: before the program's"
           " entry point)")
     if failures:
         print()
-    order = {s.name: i for i, s in enumerate(scenarios)}
-    failures.sort(key=lambda f: (order[f[0].name], f[1], f[2][0].index if f[2] else 0))
+    order = {name: i for i, (name, _) in enumerate(rows)}
+    failures.sort(key=lambda f: (order[f[0].name], f[1], f[2][0].index if isinstance(f[2], tuple) else 0))
     for s, mode, where, problems, run in failures:
-        if where:
+        if isinstance(where, str):
+            place = where
+        elif where:
             c, total = where
             place = f"{c.name}#{c.k} (call {c.index} of {total}: {c.line[:110]})"
         else:
