@@ -221,14 +221,15 @@ class TTemporaerName {
 // Holds every signal that would end the process while a step must not be cut short (the
 // target being overwritten, a temporary entry being made and noted), and lets them through
 // once it is complete. Only SIGKILL, SIGSTOP and the signals of a real fault cannot be held;
-// the C library keeps a few real-time signals for itself.
+// the C library keeps a few real-time signals for itself. A step that no fault can interrupt
+// (a single call) holds the fault signals as well, which then only another process can send.
 class THalteSignale {
  public:
-  THalteSignale() {
+  explicit THalteSignale(bool mitFehlersignalen = false) {
     sigset_t halten;
     ::sigemptyset(&halten);
     for (int s = 1; s < NSIG; ++s) {
-      if (EndetAbfangbar(s) && !Fehlersignal(s)) ::sigaddset(&halten, s);
+      if (EndetAbfangbar(s) && (mitFehlersignalen || !Fehlersignal(s))) ::sigaddset(&halten, s);
     }
     if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
   }
@@ -434,7 +435,7 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
     int fd, fehler;
     {
       // A signal between making the entry and noting it would leave the entry behind.
-      THalteSignale halten;
+      THalteSignale halten(true);
       fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       fehler = errno;
       if (fd >= 0) TTemporaerName::Angelegt();
@@ -483,7 +484,7 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
     bool angelegt;
     int fehler;
     {
-      THalteSignale halten;  // as in OeffneTemporaer
+      THalteSignale halten(true);  // as in OeffneTemporaer
       angelegt = ::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0;
       fehler = errno;
       if (angelegt) TTemporaerName::Angelegt();
