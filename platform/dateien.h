@@ -28,6 +28,8 @@ std::int64_t Dateigroesse(std::u16string_view Name);
 /// failing close after the truncation still counts as done.
 void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
+class TAusgabedatei;
+
 /// A file opened for reading, shared for reading only.
 class TEingabedatei {
  public:
@@ -50,15 +52,20 @@ class TEingabedatei {
   std::int64_t LiesAb(std::uint64_t Position, char* Ziel, std::size_t Anzahl);
   /// The size and the time of the last change as the system reports them, so that a change
   /// of the file can be noticed; equal for an unchanged file. Where the system keeps neither
-  /// (a pipe on Windows), the size is -1.
+  /// (a pipe on Windows), the size is -1. Statuszeit is the time of the last change to the
+  /// file or its entry that the system keeps and no user can set (POSIX: st_ctim): a writer
+  /// that sets the time of the last change back cannot hide his change. 0 on Windows.
   struct TStand {
     std::int64_t Groesse = -1;
     std::int64_t Zeit = 0;
+    std::int64_t Statuszeit = 0;
     bool operator==(const TStand&) const = default;
   };
   TStand Stand() const;
 
  private:
+  friend class TAusgabedatei;  // which compares the output with the open input
+
   std::intptr_t fd_ = -1;  // a descriptor or a handle
   std::u16string name_;
 };
@@ -84,9 +91,14 @@ class TEingabedatei {
 /// name that stands for a descriptor of the process (/dev/stdout, /dev/fd/N), are written
 /// straight into: Direkt() is true, and the caller writes exactly the final bytes. Every
 /// failure raises EInOutError.
+///
+/// Eingabe, where given, is the run's open input. A target that is that very file, as the
+/// walk of its path reaches it (POSIX: the same device and inode; a missing target is none),
+/// fails before anything is written, whatever names led there; so does a failure to compare.
+/// On Windows the input's sharing already keeps it from being written or replaced.
 class TAusgabedatei {
  public:
-  explicit TAusgabedatei(std::u16string_view Name);
+  explicit TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe = nullptr);
   ~TAusgabedatei();
   TAusgabedatei(const TAusgabedatei&) = delete;
   TAusgabedatei& operator=(const TAusgabedatei&) = delete;

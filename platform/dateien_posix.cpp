@@ -24,6 +24,7 @@
 #include "platform/fehler.h"
 #include "platform/namen_posix.h"
 #include "platform/procfs_posix.h"
+#include "platform/stuecke_posix.h"
 #include "platform/warten_posix.h"
 
 namespace plattform {
@@ -137,6 +138,32 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
 // The output's temporary name and the signals that must not leave it behind. One output file
 // is open at a time, so the process has one such name; a signal handler reads it.
 
+// Whether the default action of signal s ends the process and a handler may take it: all
+// that do but SIGKILL, the real-time signals the C library leaves to programs among them.
+bool EndetAbfangbar(int s) {
+  switch (s) {
+    case SIGHUP: case SIGINT: case SIGQUIT: case SIGILL: case SIGTRAP: case SIGABRT: case SIGBUS:
+    case SIGFPE: case SIGUSR1: case SIGSEGV: case SIGUSR2: case SIGPIPE: case SIGALRM: case SIGTERM:
+    case SIGXCPU: case SIGXFSZ: case SIGVTALRM: case SIGPROF: case SIGSYS:
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+#ifdef SIGIO
+    case SIGIO:
+#endif
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+      return true;
+    default:
+      return s >= SIGRTMIN && s <= SIGRTMAX;
+  }
+}
+
+// The signals that a real fault of the process raises: held, they would end it anyway, and
+// the kernel would not wait for them.
+bool Fehlersignal(int s) { return s == SIGSEGV || s == SIGBUS || s == SIGFPE || s == SIGILL; }
+
 class TTemporaerName {
  public:
   // Takes a name in the folder ordnerFd; from now on a signal that ends the process removes
@@ -162,29 +189,28 @@ class TTemporaerName {
   }
 
  private:
-  static constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  static constexpr int kAnzahl = sizeof kSignale / sizeof kSignale[0];
-
+  // The signal goes on to what was set before (the default action, or a sanitizer's report).
   static void BeiSignal(int signal) {
     if (vorhanden_) ::unlinkat(ordnerFd_, name_, 0);
-    ::signal(signal, SIG_DFL);
+    ::sigaction(signal, &alt_[signal], nullptr);
     ::raise(signal);
   }
   // A signal that was ignored when the save began stays ignored.
   static void Schuetze(bool an) {
     if (an == geschuetzt_) return;
     geschuetzt_ = an;
-    for (int i = 0; i < kAnzahl; ++i) {
+    for (int s = 1; s < NSIG; ++s) {
+      if (!EndetAbfangbar(s)) continue;
       if (!an) {
-        ::sigaction(kSignale[i], &alt_[i], nullptr);
+        ::sigaction(s, &alt_[s], nullptr);
         continue;
       }
-      ::sigaction(kSignale[i], nullptr, &alt_[i]);
-      if (alt_[i].sa_handler == SIG_IGN) continue;
+      ::sigaction(s, nullptr, &alt_[s]);
+      if (alt_[s].sa_handler == SIG_IGN) continue;
       struct sigaction aktion {};
       aktion.sa_handler = BeiSignal;
       ::sigemptyset(&aktion.sa_mask);
-      ::sigaction(kSignale[i], &aktion, nullptr);
+      ::sigaction(s, &aktion, nullptr);
     }
   }
 
@@ -192,7 +218,30 @@ class TTemporaerName {
   static inline volatile sig_atomic_t ordnerFd_ = AT_FDCWD;
   static inline volatile sig_atomic_t vorhanden_ = 0;
   static inline bool geschuetzt_ = false;
-  static inline struct sigaction alt_[kAnzahl];
+  static inline struct sigaction alt_[NSIG];
+};
+
+// Holds every signal that would end the process while a step must not be cut short (the
+// target being overwritten, a temporary entry being made and noted), and lets them through
+// once it is complete. Only SIGKILL, SIGSTOP and the signals of a real fault cannot be held;
+// the C library keeps a few real-time signals for itself. A step that no fault can interrupt
+// (a single call) holds the fault signals as well, which then only another process can send.
+class THalteSignale {
+ public:
+  explicit THalteSignale(bool mitFehlersignalen = false) {
+    sigset_t halten;
+    ::sigemptyset(&halten);
+    for (int s = 1; s < NSIG; ++s) {
+      if (EndetAbfangbar(s) && (mitFehlersignalen || !Fehlersignal(s))) ::sigaddset(&halten, s);
+    }
+    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
+  }
+  ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
+  THalteSignale(const THalteSignale&) = delete;
+  THalteSignale& operator=(const THalteSignale&) = delete;
+
+ private:
+  sigset_t alt_;
 };
 
 // A hidden name beside the target: ".name.<six random letters>".
@@ -425,12 +474,15 @@ int OeffneTemporaer(int ordnerFd, const std::string& basis) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    const int fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      TTemporaerName::Angelegt();
-      return fd;
+    int fd, fehler;
+    {
+      // A signal between making the entry and noting it would leave the entry behind.
+      THalteSignale halten(true);
+      fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fehler = errno;
+      if (fd >= 0) TTemporaerName::Angelegt();
     }
-    const int fehler = errno;
+    if (fd >= 0) return fd;
     TTemporaerName::Vergiss();
     errno = fehler;
     if (fehler != EEXIST) return -1;
@@ -490,34 +542,20 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
     if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
       throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
     }
-    if (::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0) {
-      TTemporaerName::Angelegt();
-      return;
+    bool angelegt;
+    int fehler;
+    {
+      THalteSignale halten(true);  // as in OeffneTemporaer
+      angelegt = ::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0;
+      fehler = errno;
+      if (angelegt) TTemporaerName::Angelegt();
     }
-    const int fehler = errno;
+    if (angelegt) return;
     TTemporaerName::Vergiss();
     if (fehler != EEXIST) throw Fehler(fehler, u"Benennen der Datei für", basis);
   }
   throw Fehler(EEXIST, u"Benennen der Datei für", basis);
 }
-
-// Holds the signals that would end the process while the target is being overwritten, and
-// lets them through, in the order they came, once it is complete.
-class THalteSignale {
- public:
-  THalteSignale() {
-    sigset_t halten;
-    ::sigemptyset(&halten);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&halten, s);
-    if (::sigprocmask(SIG_BLOCK, &halten, &alt_) != 0) throw Fehler(errno, u"Halten der Signale");
-  }
-  ~THalteSignale() { ::sigprocmask(SIG_SETMASK, &alt_, nullptr); }
-  THalteSignale(const THalteSignale&) = delete;
-  THalteSignale& operator=(const THalteSignale&) = delete;
-
- private:
-  sigset_t alt_;
-};
 
 // Copies the first Anzahl bytes of von over those of ziel, both from their start; name is
 // ziel's, for the context of an error.
@@ -551,14 +589,29 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
   }
 }
 
+// Whether two descriptions name the same file.
+bool DieselbeDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Raises unless the name basis in the folder still leads to the file ziel: another process
+// may have removed or replaced it, and then what was written never reached the target.
+void PruefeNamen(int ordnerFd, const std::string& basis, int ziel) {
+  struct stat datei, name;
+  if (::fstat(ziel, &datei) != 0) throw Fehler(errno, u"Prüfen von", basis);
+  if (::fstatat(ordnerFd, basis.c_str(), &name, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw Fehler(errno, u"Prüfen des Namens von", basis);
+  }
+  if (!DieselbeDatei(datei, name)) throw Fehler(ESTALE, u"Prüfen des Namens von", basis);
+}
+
 // Writing in place, where the target's folder takes no new file but the target may be
 // written: the whole output stands complete and cut in a temporary file first. Then, with
 // the target locked against a second run and the space for its new size reserved beyond its
 // end, without changing its size, so that neither a full disk nor a file-size limit can stop
 // the copy half-way, the signals that would end the run are held while the bytes are copied
 // over the old ones and the file is cut to its new size. Until the copy starts, the target
-// is as it was.
-void KopiereAnOrt(int von, int ziel, const std::string& name) {
+// is as it was. Once locked, and again once written, the target's name in its folder must
+// still lead to it.
+void KopiereAnOrt(int von, int ziel, int ordnerFd, const std::string& name) {
   struct stat neu;
   if (::fstat(von, &neu) != 0) throw Fehler(errno, u"Prüfen der Kopie für", name);
   struct rlimit grenze;
@@ -569,6 +622,7 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
   while (::flock(ziel, LOCK_EX) != 0) {
     if (errno != EINTR) throw Fehler(errno, u"Sperren von", name);
   }
+  PruefeNamen(ordnerFd, name, ziel);
   struct stat alt;
   if (::fstat(ziel, &alt) != 0) throw Fehler(errno, u"Prüfen von", name);
   if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL, u"Prüfen von", name);
@@ -585,6 +639,7 @@ void KopiereAnOrt(int von, int ziel, const std::string& name) {
   KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size), name);
   if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno, u"Kürzen von", name);
   if (::fsync(ziel) != 0) throw Fehler(errno, u"Sichern von", name);
+  PruefeNamen(ordnerFd, name, ziel);
 }
 
 }  // namespace
@@ -683,18 +738,31 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
   struct stat st;
   if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", name_);
   return {static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 // The save's steps: walk the target's path and hold its folder, then open the first kind of
 // file that this place allows: the process's own descriptor that the name stands for, the
 // target itself when it is a device or a pipe, an unnamed file, a hidden temporary one, or a
 // temporary copy that is copied into the target in place once it is complete.
-TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsname_(Name) {
+TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe)
+    : ziel_(Name), arbeitsname_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
+  // The input as it is open, to be compared with the target that the walk reaches: a name
+  // looked up a second time could lead elsewhere, or fail where the walk does not.
+  struct stat eingabe {};
+  const bool mitEingabe = Eingabe != nullptr && Eingabe->fd_ >= 0;
+  if (mitEingabe && ::fstat(static_cast<int>(Eingabe->fd_), &eingabe) != 0) {
+    throw Fehler(errno, u"Prüfen von", Eingabe->name_);
+  }
+  const auto istEingabe = [&](const struct stat& ziel) { return mitEingabe && DieselbeDatei(ziel, eingabe); };
   TOrt ort = FindeOrt(gesucht);
   if (ort.deskriptor >= 0) {
+    struct stat st;
+    if (::fstat(ort.deskriptor, &st) != 0) throw Fehler(errno, u"Öffnen von", Name);
+    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
     // What is written goes through that very descriptor: at its offset, in its append mode,
     // into a pipe, a terminal or a file alike, which is never replaced or cut.
     fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
@@ -717,6 +785,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
     vorhanden = false;
   }
   if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
+  if (vorhanden && istEingabe(alt)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
   if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
   if (vorhanden) PruefeFremdeDatei(ordner_, alt, basis_);
   int fd;
@@ -733,6 +802,9 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name) : ziel_(Name), arbeitsnam
     if (!vorhanden) throw Fehler(errno, u"Anlegen einer Datei neben", Name);
     zielFd_ = ::openat(ordner_, basis_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (zielFd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
+    struct stat st;
+    if (::fstat(static_cast<int>(zielFd_), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
+    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
     fd = UnbenannteTemporaerdatei();
     if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", Name);
     art_ = TArt::AnOrt;
@@ -781,15 +853,9 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
       if (geschrieben <= 0) throw Fehler(geschrieben < 0 ? errno : ENOSPC, u"Schreiben von", ziel_);
       offen -= static_cast<std::size_t>(geschrieben);
       // A short write leaves the rest of the pieces for the next call.
-      auto uebrig = static_cast<std::size_t>(geschrieben);
-      while (rest > 0 && uebrig >= teil->iov_len) {
-        uebrig -= teil->iov_len;
-        ++teil, --rest;
-      }
-      if (rest > 0) {
-        teil->iov_base = static_cast<char*>(teil->iov_base) + uebrig;
-        teil->iov_len -= uebrig;
-      }
+      const std::size_t fertig = posix::RueckeVor(teil, rest, static_cast<std::size_t>(geschrieben));
+      teil += fertig;
+      rest -= fertig;
     }
     Stuecke += n;
     Anzahl -= n;
@@ -809,7 +875,7 @@ void TAusgabedatei::Uebernimm() {
   }
   if (art_ == TArt::AnOrt) {
     TFd ziel(static_cast<int>(std::exchange(zielFd_, -1)));
-    KopiereAnOrt(datei.Get(), ziel.Get(), basis_);
+    KopiereAnOrt(datei.Get(), ziel.Get(), static_cast<int>(ordner_), basis_);
     if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
     uebernommen_ = true;
     return;
@@ -828,6 +894,19 @@ void TAusgabedatei::Uebernimm() {
   TTemporaerName::Vergiss();
   // The replacement itself survives a power cut only once its folder is on the disk.
   if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno, u"Sichern des Ordners von", ziel_);
+}
+
+std::size_t posix::RueckeVor(iovec* Teile, std::size_t Anzahl, std::size_t Geschrieben) {
+  std::size_t fertig = 0;
+  while (fertig < Anzahl && Geschrieben >= Teile[fertig].iov_len) {
+    Geschrieben -= Teile[fertig].iov_len;
+    ++fertig;
+  }
+  if (fertig < Anzahl) {
+    Teile[fertig].iov_base = static_cast<char*>(Teile[fertig].iov_base) + Geschrieben;
+    Teile[fertig].iov_len -= Geschrieben;
+  }
+  return fertig;
 }
 
 }  // namespace plattform

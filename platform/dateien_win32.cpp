@@ -326,7 +326,7 @@ void KopiereAnOrt(const wchar_t* von, const std::wstring& ziel) {
 // The save's steps: the target itself when it is a device or a pipe, else a temporary file
 // beside the target the links lead to, else one in the user's temporary folder that is copied
 // into the target in place.
-TAusgabedatei::TAusgabedatei(std::u16string_view Name) {
+TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* /*Eingabe*/) {
   const std::wstring name = win32::Dateiname(Name);
   if (name.empty()) throw Fehler(ERROR_INVALID_NAME, u"Öffnen von", Name);
   HANDLE h = OeffneDirekt(name);

@@ -30,8 +30,11 @@ class TEingabe {
 
   /// The engine over the input.
   TStrom& Strom() { return *strom_; }
-  /// True when the input is as it was when it was opened: a file with the same size and time.
+  /// True when the input is as it was when it was opened: a file with the same size and times.
   bool Unveraendert() const;
+  /// The input file, which the output must never be; not open where a list or a source was
+  /// handed over.
+  const plattform::TEingabedatei& Datei() const { return datei_; }
 
  private:
   plattform::TEingabedatei datei_;

@@ -83,7 +83,7 @@ bool SpeichereOutdatei() {
     // Without a page there is nothing to write; the cut alone would not notice when a
     // byte-order mark stands in the file.
     if (OutListe->Leer()) throw plattform::EInOutError(u"");
-    plattform::TAusgabedatei datei(Outdatei);
+    plattform::TAusgabedatei datei(Outdatei, &InListe->Datei());
     // A device or a pipe cannot be cut afterwards: it gets the final bytes only.
     OutListe->SaveToFile(datei, !datei.Direkt());
     // What was counted in the first pass must still hold for what was written.

@@ -9,7 +9,10 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include "platform/stuecke_posix.h"
 #endif
 
 #include <cstdlib>
@@ -193,6 +196,37 @@ TEST(Dateien, NamesThatAreNotUtf8ComeBackByteForByte) {
   EXPECT_TRUE(plattform::DateiExistiert(name));
   EXPECT_EQ(plattform::Dateigroesse(name), 1);
   EXPECT_EQ(plattform::VollerPfad(name), name);
+}
+
+// A short gathered write: what is left of the pieces "abc", "de", "" and "f" after n bytes.
+TEST(Dateien, AShortGatheredWriteLeavesTheRestOfThePieces) {
+  struct TFall {
+    std::size_t geschrieben;
+    std::size_t fertig;  // pieces passed over
+    std::string_view naechstes;  // the first piece still to write
+  };
+  const TFall faelle[] = {
+      {0, 0, "abc"},
+      {1, 0, "bc"},
+      {3, 1, "de"},  // at the edge of a piece, the next one is whole
+      {4, 1, "e"},
+      {5, 3, "f"},   // the empty piece is passed over with the one before it
+      {6, 4, ""},    // all written
+  };
+  for (const TFall& fall : faelle) {
+    std::string text[] = {"abc", "de", "", "f"};
+    iovec teile[4];
+    for (int i = 0; i < 4; ++i) teile[i] = {text[i].data(), text[i].size()};
+    const std::size_t fertig = plattform::posix::RueckeVor(teile, 4, fall.geschrieben);
+    EXPECT_EQ(fertig, fall.fertig) << fall.geschrieben;
+    const auto bytes = [&](std::size_t i) {
+      return std::string_view(static_cast<char*>(teile[i].iov_base), teile[i].iov_len);
+    };
+    std::string rest;
+    for (std::size_t i = fertig; i < 4; ++i) rest += bytes(i);
+    EXPECT_EQ(rest, std::string("abcdef").substr(fall.geschrieben)) << fall.geschrieben;
+    EXPECT_EQ(fertig < 4 ? bytes(fertig) : "", fall.naechstes) << fall.geschrieben;
+  }
 }
 #endif
 

@@ -68,7 +68,8 @@ class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
-                 files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None):
+                 files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None,
+                 binary_as_nobody=False):
         self.name = name
         self.args = args
         self._console = console
@@ -89,6 +90,9 @@ class Case:
         self.stdin = stdin  # bytes sent through a pipe as standard input
         self.shell = shell  # a bash script that runs the binary as "$0"; args are not used
         self.user = user  # "u1" or "u2": run as that user of USERS (needs root), else as we are
+        # The script runs as the test's user and starts the binary as an ordinary user with
+        # $ALS_NUTZER "$0" (as root: user nobody, through setpriv).
+        self.binary_as_nobody = binary_as_nobody
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -110,6 +114,8 @@ class Case:
             return f"not on {config.platform}"
         if "as" in self.limits and config.no_address_limit:
             return "address-space limit not usable in this build"
+        if self.binary_as_nobody and os.geteuid() == 0 and not shutil.which("setpriv"):
+            return "needs setpriv to run the binary as an ordinary user"
         if self.needs:
             return self.needs(config)
         return None
@@ -200,6 +206,16 @@ def command_line_cases():
     yield refused("same file through a hard link", ["hart.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
                   setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")))
+    # A name longer than the system takes whole, through a link: the check of the names cannot
+    # see that it leads to the input, and the save itself must refuse it.
+    long_name = "s/" + "e/" * 1100 + "../" * 1100 + "../x.brl"
+
+    def deep_folders(d):
+        os.makedirs(os.path.join(d, "d1", "d2", *["e"] * 1100))
+        os.symlink("d1/d2", os.path.join(d, "s"))
+    yield Case("a name too long to look up that leads to the input", ["d1/x.brl", long_name],
+               lambda p: banner(p) + settings("d1/x.brl", long_name) + save_failed("d1/x.brl", long_name),
+               files={"d1/x.brl": WORKED}, setup=deep_folders, **posix_only())
     yield refused("missing input named like the output", ["a.brl", "a.brl"],
                   'Die Indatei "a.brl" existiert nicht!\r\n')
     yield refused("empty input", ["leer.brl", "b.brl"], 'Die Indatei "leer.brl" ist leer!\r\n',
@@ -366,6 +382,42 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
                files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
                setup=locked_output, check=same_inode, as_nobody=True, **posix_only())
+    # The new output is shorter than the old one: in place, the old tail must go.
+    def longer_locked_output(d):
+        locked_output(d)
+        write(d, "zu/test2.brl", b"alte Zeile\r\n" * 30)
+    yield Case("folder without write right, a longer old output is cut in place",
+               ["test.brl", "zu/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
+               files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
+               setup=longer_locked_output, check=same_inode, as_nobody=True, **posix_only())
+
+    # The save locks the target before it writes in place: the test holds that lock itself,
+    # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),
+    # removes the target and lets go. The bytes would go into a file without a name.
+    removed_meanwhile = r"""
+        exec 9< zu/test2.brl
+        flock -x 9
+        $ALS_NUTZER "$0" test.brl zu/test2.brl 9<&- &
+        lauf=$!
+        until grep -Eq "^[0-9]+: -> FLOCK +ADVISORY +WRITE +$lauf " /proc/locks; do
+            kill -0 $lauf || break
+        done
+        chmod u+w zu && rm zu/test2.brl && chmod u-w zu
+        exec 9<&-
+        wait $lauf
+        """
+    yield Case("in place, a target removed while the program waits for its lock fails the save", [],
+               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
+               shell=removed_meanwhile, binary_as_nobody=True, files={"test.brl": WORKED},
+               setup=locked_output, files_after={"zu/test2.brl": None},
+               needs=lambda c: None if shutil.which("flock") else "needs flock", **posix_only())
+
+    def self_link(d):
+        os.symlink("zyklus.brl", os.path.join(d, "zyklus.brl"))
+    yield Case("an output that is a link to itself fails the save", ["test.brl", "zyklus.brl"],
+               lambda p: banner(p) + settings("test.brl", "zyklus.brl") + save_failed("test.brl", "zyklus.brl"),
+               files={"test.brl": WORKED}, setup=self_link, **posix_only())
     big = (b"x" * 38 + b"\r\n") * 25 * 200 + b"\x0c"
     # In place, too, the output is complete before the target's first byte changes.
     yield Case("folder without write right, file-size limit keeps the old output in place",
@@ -414,6 +466,29 @@ def output_target_cases():
     yield Case("a FIFO as output is written into and stays a FIFO", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + run_ok("test.brl", "test2.brl"),
                files={"test.brl": WORKED}, setup=fifo, check=fifo_read, **posix_only())
+
+    # The input changes between the passes, its size kept and its time set back. The program
+    # opens the FIFO after the first pass; its output fills the pipe, so that it is still
+    # writing when the reader starts after the change.
+    book = (b"x" * 38 + b"\r\n") * 20000
+    changed = book.replace(b"x", b"y")
+    changed_unseen = r"""
+        touch -r test.brl zeit.ref
+        "$0" test.brl aus.brl &
+        lauf=$!
+        exec 3< aus.brl
+        tr x y < test.brl > neu.tmp && dd if=neu.tmp of=test.brl conv=notrunc status=none && rm neu.tmp
+        touch -r zeit.ref test.brl
+        wc -c <&3 > gelesen.txt
+        wait $lauf
+        """
+    doubled_size = len(book) * 2 + 2 * 2 - 2 + 1
+    yield Case("an input changed between the passes with its size and time kept fails the save", [],
+               lambda p: banner(p) + settings("test.brl", "aus.brl") + save_failed("test.brl", "aus.brl"),
+               shell=changed_unseen, files={"test.brl": book},
+               setup=lambda d: os.mkfifo(os.path.join(d, "aus.brl")),
+               files_after={"test.brl": changed, "zeit.ref": b"", "gelesen.txt": f"{doubled_size}\n".encode()},
+               **posix_only())
 
     def device(d):
         os.mknod(os.path.join(d, "test2.brl"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))

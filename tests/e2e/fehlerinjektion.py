@@ -13,10 +13,20 @@ before:
   there was none;
 - status 0 only with the new output; with the old one the failure is reported (status 1, 2
   or 3, the documented failure statuses; 127 only with the dynamic loader's own message);
+- a failed call that the save must not go on without (fsync, fchmod, fchown, which only a
+  refusal may pass, link and rename) leaves the old output and status 1 where it comes before
+  the target changes (a rename, or the copy in place), and status 1 where it comes after;
+- the run without a fault syncs the new file, then renames it over the target, then syncs
+  the folder;
 - no file is left behind, anywhere in the run's folder and its TMPDIR. A kill between
   linking the new file to its hidden name and renaming it over the target may leave that
   hidden name ".<name>.XXXXXX" holding the whole new output, and nothing else;
 - a failed call never ends the program by a signal.
+
+Then a signal comes while the target changes (SIGNAL_SCENARIOS): one call is held at its end
+(strace's delay_exit) until the target, or the hidden temporary name, is seen to have changed,
+and the signal is sent; the folder must hold the old or the complete new output and nothing
+else, and the run must end by that signal.
 
 The new output is what the binary writes in a plain run into an ordinary file.
 
@@ -29,6 +39,7 @@ import concurrent.futures
 import dataclasses
 import os
 import re
+import resource
 import shutil
 import signal
 import stat
@@ -69,6 +80,10 @@ NEVER_FAILS = {
 
 RENAMES = {"rename", "renameat", "renameat2"}
 LINKS = {"link", "linkat"}
+# Calls whose failure the save must never pass over; EIO is no refusal that fchown may meet.
+MUST_SUCCEED = {"fsync", "fdatasync", "fchmod", "fchown"} | LINKS | RENAMES
+# The calls with which the target starts to change: the rename over it, or the copy in place.
+CHANGES_TARGET = RENAMES | {"copy_file_range"}
 
 # The dynamic loader ends a run it cannot load with this text on standard error and status
 # 127; the program's own code has not run then.
@@ -184,6 +199,54 @@ def acl_of(path):
         return None
 
 
+@dataclasses.dataclass
+class SignalScenario:
+    name: str
+    scenario: Scenario
+    hold: str                       # the call held at its end, its first one
+    ready: object                   # (root, scenario) -> True once the signal may come
+    signals: tuple
+    no_unnamed_file: bool = False   # the output's folder makes no unnamed file (O_TMPFILE fails)
+
+
+def target_changed(root, scenario):
+    try:
+        with open(os.path.join(root, scenario.output), "rb") as f:
+            return f.read() != scenario.old
+    except OSError:
+        return False
+
+
+def hidden_name_made(root, scenario):
+    folder, base = os.path.split(os.path.join(root, scenario.output))
+    return any(re.fullmatch(re.escape("." + base) + r"\.[A-Za-z0-9]{6}", n) for n in os.listdir(folder))
+
+
+# Every signal whose default action ends the process and that can be held; the signals of a
+# real fault can only be caught.
+HELD_SIGNALS = tuple(getattr(signal, n) for n in [
+    "SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM",
+    "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR", "SIGSTKFLT", "SIGSYS", "SIGTRAP", "SIGABRT",
+    "SIGRTMIN", "SIGRTMAX"] if hasattr(signal, n))
+FAULT_SIGNALS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+
+# In place the old output is the longer one: a signal between the copy and the cut would
+# leave the new head on the old tail.
+SIGNAL_SCENARIOS = [
+    SignalScenario("in place: a signal during the copy",
+                   Scenario("in place, longer old output", ansi_book(), "zu/doppelt.brl",
+                            old=OLD_LONG, locked_folder=True),
+                   "copy_file_range", target_changed, HELD_SIGNALS),
+    SignalScenario("no unnamed file: a signal while the hidden name exists",
+                   Scenario("hidden name", ansi_book(), "doppelt.brl", old=OLD_LONG),
+                   "fsync", hidden_name_made, HELD_SIGNALS + FAULT_SIGNALS, no_unnamed_file=True),
+]
+# How long the held call waits before it returns: only a bound, the signal is sent as soon as
+# the change is seen. A machine too slow for it lets the signal come later, which the checks
+# accept as well.
+HOLD_MICROSECONDS = 3_000_000
+
+
 def write(path, data, mode):
     with open(path, "wb") as f:
         f.write(data)
@@ -267,7 +330,7 @@ class Run:
 
 CALL_LINE = re.compile(r"^\d+\s+([a-z_][a-z0-9_]*)\((.*)$")
 LOADER_FRAME = re.compile(r"/ld-linux[^/(]*\(")
-END_LINE = re.compile(r"^\d+\s+\+\+\+ (exited with (\d+)|killed by (SIG[A-Z0-9]+))")
+END_LINE = re.compile(r"^\d+\s+\+\+\+ (exited with (\d+)|killed by (SIG[A-Z0-9_]+))")
 
 
 def calls_of(log):
@@ -333,9 +396,61 @@ class Runner:
             except OSError:
                 pass
 
+    def run_signal(self, ss, sig, tmpfile_call):
+        """Runs the signal scenario, sends sig once the target has changed; gives the run, the
+        folder before and after, and whether the signal was sent."""
+        scenario = ss.scenario
+        root = tempfile.mkdtemp(prefix="signal-", dir=self.base)
+        os.chmod(root, 0o755)
+        log = root + ".strace"
+        try:
+            scenario.prepare(root)
+            before = snapshot(root)
+            traced = [ss.hold] + (["openat"] if ss.no_unnamed_file else [])
+            command = ["strace", "-f", "-q", "-o", log, "-e", "trace=" + ",".join(traced),
+                       "-e", f"inject={ss.hold}:delay_exit={HOLD_MICROSECONDS}:when=1"]
+            if ss.no_unnamed_file:
+                command += ["-e", f"inject=openat:error=EOPNOTSUPP:when={tmpfile_call}"]
+            if scenario.as_nobody():
+                command += ["-u", "nobody"]
+            command += [self.binary, *scenario.args()]
+            proc = subprocess.Popen(command, cwd=root, env=self.environment(root),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, umask=UMASK, start_new_session=True)
+            sent = False
+            while proc.poll() is None:
+                if ss.ready(root, scenario):
+                    try:
+                        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
+                            tracee = int(f.read().split()[0])
+                        os.kill(tracee, sig)
+                        sent = True
+                    except (OSError, IndexError, ValueError):
+                        pass
+                    break
+                os.sched_yield()
+            try:
+                console, err = proc.communicate(timeout=WHOLE_RUN)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                console, err = proc.communicate()
+                return Run("timeout", None, console, err, read_text(log)), before, snapshot(root), sent
+            run = self.ending(proc, console, err, read_text(log))
+            return run, before, snapshot(root), sent
+        finally:
+            remove(root)
+            try:
+                os.unlink(log)
+            except OSError:
+                pass
+
+    @staticmethod
+    def environment(root):
+        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
+                "LANG": "C.UTF-8", "TMPDIR": os.path.join(root, "tmp")}
+
     def execute(self, command, root, stdin_bytes, log):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
-               "LANG": "C.UTF-8", "TMPDIR": os.path.join(root, "tmp")}
+        env = self.environment(root)
         stdin = subprocess.DEVNULL
         if stdin_bytes is not None:
             # The whole book waits in the pipe before the program starts, so that every run
@@ -355,7 +470,10 @@ class Runner:
             os.killpg(proc.pid, signal.SIGKILL)
             console, err = proc.communicate()
             return Run("timeout", None, console, err, read_text(log))
-        text = read_text(log)
+        return self.ending(proc, console, err, read_text(log))
+
+    @staticmethod
+    def ending(proc, console, err, text):
         ends = [END_LINE.match(line) for line in text.splitlines()]
         ends = [m for m in ends if m]
         if not ends:
@@ -381,8 +499,9 @@ def read_text(path):
 SAVE_LINE = 'Speichere Outdatei "/dev/stdout"...'.encode("utf-8")
 
 
-def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
-    """What went wrong in one run, as a list of texts."""
+def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, change=None):
+    """What went wrong in one run, as a list of texts. change: the index of the call with which
+    the target starts to change, None where none does."""
     problems = []
     if run.ended == "timeout":
         return [f"still running after {WHOLE_RUN} s"]
@@ -411,6 +530,12 @@ def check(scenario, mode, run, before, after, new, hidden_allowed, call=None):
                 problems.append("status 0 with the old output")
             elif run.status == 0 and outcome == "neither":
                 problems.append("status 0 with an output neither old nor new")
+        if mode == "fail" and call is not None and call.name in MUST_SUCCEED and not in_loader:
+            before_change = change is None or call.index <= change
+            if before_change and outcome != "old":
+                problems.append(f"a failed {call.name} before the target changes, but not the old output")
+            if run.status is not None and run.status != 1:
+                problems.append(f"a failed {call.name}, but status {run.status}, not 1")
     elif mode != "kill" and run.status == 0:
         text = pipe_problem(run.console, new)
         if text:
@@ -507,6 +632,31 @@ def action_for(name, mode):
     return "error=EIO"
 
 
+def change_of(calls):
+    """The index of the call with which the target starts to change, or None."""
+    return next((c.index for c in calls if c.name in CHANGES_TARGET and c.succeeded), None)
+
+
+def order_problems(calls):
+    """The new file is synced before it is renamed over the target, and the folder after."""
+    renames = [c for c in calls if c.name in RENAMES and c.succeeded]
+    if not renames:
+        return []
+    rename = renames[0]
+    folder = re.match(r"\w+\((\d+|AT_FDCWD),", rename.line).group(1)
+    fds = lambda name: [(c.index, re.match(r"\w+\((\d+)", c.line).group(1))
+                        for c in calls if c.name == name and c.succeeded]
+    files = [fd for i, fd in fds("fchmod") if i < rename.index]
+    if not files:
+        return ["no fchmod of the new file before the rename"]
+    problems = []
+    if not any(i < rename.index and fd == files[-1] for i, fd in fds("fsync")):
+        problems.append(f"the new file (descriptor {files[-1]}) is not synced before the rename")
+    if not any(i > rename.index and fd == folder for i, fd in fds("fsync")):
+        problems.append(f"the folder (descriptor {folder}) is not synced after the rename")
+    return problems
+
+
 def hidden_name_allowed(calls):
     """The places where a kill on entry finds the new file linked to its hidden name and not
     yet renamed over the target."""
@@ -567,7 +717,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("-k", default="", help="only scenarios whose name holds this text")
-    parser.add_argument("--mode", choices=["fail", "kill"], help="only this mode")
+    parser.add_argument("--mode", choices=["fail", "kill", "signal"], help="only this mode")
     parser.add_argument("--call", help="only this call, as NAME#K")
     config = parser.parse_args()
 
@@ -577,6 +727,8 @@ def main():
         return SKIPPED if reason[0] == "skip" else 1
 
     started = time.monotonic()
+    # Signals such as SIGQUIT would leave a core file in the run's folder.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
     config.stack_traces = stack_traces_usable()
     if not config.stack_traces:
         print("note: strace shows no stacks here (-k), so no call counts as the loader's")
@@ -607,6 +759,11 @@ def shared_folder():
 def run_all(config, started):
     runner = Runner(config)
     scenarios = [s for s in SCENARIOS if config.k in s.name]
+    signal_scenarios = [s for s in SIGNAL_SCENARIOS if config.k in s.name]
+    if config.mode not in (None, "signal"):
+        signal_scenarios = []
+    if config.mode == "signal":
+        scenarios = []
     modes = [config.mode] if config.mode else ["fail", "kill"]
     new_of = {}
     statuses = collections.Counter()
@@ -628,54 +785,103 @@ def run_all(config, started):
             failures.append((s, "reference", None, ["strace listed no calls"], run))
             continue
         listed[s.name] = (len(calls), sum(c.loader for c in calls))
+        order = order_problems(calls)
+        if order:
+            failures.append((s, "reference", None, order, run))
         hidden = hidden_name_allowed(calls)
+        change = change_of(calls)
         for c in calls:
             if config.call and config.call != f"{c.name}#{c.k}":
                 continue
             for mode in modes:
                 if mode == "fail" and c.name in NEVER_FAILS:
                     continue
-                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls)))
+                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls), change))
 
     def one(job):
-        s, mode, c, hidden_ok, total = job
+        s, mode, c, hidden_ok, total, change = job
         # strace stops only at the injected call with a seccomp filter, which makes a run
         # fast; but a signal injected from such a stop is never delivered (strace 6.1), so
         # kill runs stop at every call.
         run, before, after = runner.run(s, inject=(c.name, c.k, action_for(c.name, mode)),
                                         seccomp=mode == "fail")
-        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c)
+        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c, change)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
-        for (s, mode, c, _, total), run, problems in pool.map(one, jobs):
+        for (s, mode, c, _, total, _), run, problems in pool.map(one, jobs):
             counts[(s.name, mode)] += 1
             statuses[(s.name, mode, run.ended)] += 1
             if problems:
                 failures.append((s, mode, (c, total), problems, run))
 
-    report(scenarios, modes, listed, counts, statuses, failures, time.monotonic() - started)
+    signal_jobs = []
+    for ss in signal_scenarios:
+        s = ss.scenario
+        if s.new_key() not in new_of:
+            new_of[s.new_key()] = expected_output(config, s.book, s.extra_args)
+        tmpfile_call = None
+        if ss.no_unnamed_file:
+            run = runner.run(s)[0]
+            tmpfile_call = next((c.k for c in calls_of(run.log) if c.name == "openat" and "O_TMPFILE" in c.line
+                                 and "tmp" not in c.line.split(",")[1]), None)
+            if tmpfile_call is None:
+                failures.append((ss, "signal", "the run without a fault", ["no unnamed file is made"], run))
+                continue
+        signal_jobs += [(ss, sig, tmpfile_call) for sig in ss.signals]
+
+    def one_signal(job):
+        ss, sig, tmpfile_call = job
+        run, before, after, sent = runner.run_signal(ss, sig, tmpfile_call)
+        return job, run, check_signal(ss, run, before, after, new_of[ss.scenario.new_key()], sent)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
+        for (ss, sig, _), run, problems in pool.map(one_signal, signal_jobs):
+            counts[(ss.name, "signal")] += 1
+            statuses[(ss.name, "signal", run.ended)] += 1
+            if problems:
+                failures.append((ss, "signal", signal.Signals(sig).name, problems, run))
+
+    rows = [(s.name, ["reference", *modes]) for s in scenarios] + [(s.name, ["signal"]) for s in signal_scenarios]
+    report(rows, listed, counts, statuses, failures, time.monotonic() - started)
     return 1 if failures else 0
 
 
-def report(scenarios, modes, listed, counts, statuses, failures, seconds):
+def check_signal(ss, run, before, after, new, sent):
+    """A signal while the target changes: the old or the complete new output, nothing left."""
+    if run.ended == "timeout":
+        return [f"still running after {WHOLE_RUN} s"]
+    problems = []
+    if not sent:
+        problems.append(f"the change was never seen while {ss.hold} was held, so no signal came ({run.ended})")
+    elif not run.ended.startswith("signal "):
+        problems.append(f"not ended by the signal ({run.ended})")
+    text = output_outcome(ss.scenario, before, after, new)[1]
+    if text:
+        problems.append(text)
+    return problems + leftovers(ss.scenario, before, after, new, False)
+
+
+def report(rows, listed, counts, statuses, failures, seconds):
     failed = collections.Counter((s.name, m) for s, m, *_ in failures)
     print(f"{'scenario':42} {'calls':>9} {'mode':9} {'runs':>5} {'failed':>6}  endings")
-    for s in scenarios:
-        calls, loader = listed.get(s.name, (0, 0))
-        for mode in ["reference", *modes]:
-            endings = ", ".join(f"{e} x{n}" for (name, m, e), n in sorted(statuses.items())
-                                if name == s.name and m == mode)
+    for name, modes in rows:
+        calls, loader = listed.get(name, (0, 0))
+        for mode in modes:
+            endings = ", ".join(f"{e} x{n}" for (n_, m, e), n in sorted(statuses.items())
+                                if n_ == name and m == mode)
             shown = f"{calls} ({loader})" if mode == "reference" else ""
-            print(f"{s.name:42} {shown:>9} {mode:9} {counts[(s.name, mode)]:5}"
-                  f" {failed[(s.name, mode)]:6}  {endings}")
+            print(f"{name[:42]:42} {shown:>9} {mode:9} {counts[(name, mode)]:5}"
+                  f" {failed[(name, mode)]:6}  {endings}")
     print("calls: from the first after execve to exit (in parentheses: before the program's"
           " entry point)")
     if failures:
         print()
-    order = {s.name: i for i, s in enumerate(scenarios)}
-    failures.sort(key=lambda f: (order[f[0].name], f[1], f[2][0].index if f[2] else 0))
+    order = {name: i for i, (name, _) in enumerate(rows)}
+    failures.sort(key=lambda f: (order[f[0].name], f[1], f[2][0].index if isinstance(f[2], tuple) else 0))
     for s, mode, where, problems, run in failures:
-        if where:
+        if isinstance(where, str):
+            place = where
+        elif where:
             c, total = where
             place = f"{c.name}#{c.k} (call {c.index} of {total}: {c.line[:110]})"
         else:

@@ -78,7 +78,8 @@ def child_setup(case, with_tty):
 def run(config, case, folder, mode):
     """Runs the binary; gives (console bytes, exit status)."""
     binary = config.binary
-    if (case.as_nobody or case.user) and os.geteuid() == 0:
+    root = os.geteuid() == 0
+    if (case.as_nobody or case.user or case.binary_as_nobody) and root:
         binary = reachable_copy(config)
     command = config.prefix + [binary] + [a.replace("{dir}", folder) for a in case.args]
     if case.user:
@@ -86,6 +87,9 @@ def run(config, case, folder, mode):
     if case.shell:
         command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
+    if case.binary_as_nobody:
+        # What the script puts before "$0" to run the binary as an ordinary user.
+        env["ALS_NUTZER"] = NOBODY_PREFIX if root else ""
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -194,6 +198,9 @@ def feed_stdin(proc, case):
     threading.Thread(target=write, daemon=True).start()
 
 
+NOBODY_PREFIX = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+
+
 def reachable_copy(config):
     """The binary copied where an ordinary user may run it: the clone may be a private folder."""
     if not getattr(config, "copy", None):
@@ -260,6 +267,8 @@ def main():
     parser.add_argument("--kernel", choices=["sse2", "avx2"],
                         help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
     config = parser.parse_args()
+    # A case nests a thousand folders, which os.walk and shutil.rmtree enter one call deeper each.
+    sys.setrecursionlimit(10000)
     config.binary = os.path.abspath(config.binary)
     config.prefix = config.prefix.split() if config.prefix else []
     config.pty = config.platform == "posix"
