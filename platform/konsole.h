@@ -16,6 +16,10 @@ inline constexpr std::uint32_t ENABLE_PROCESSED_OUTPUT = 0x0001;
 /// Sets and clears bits of a standard handle's console mode; false when the handle is no console.
 bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32_t Loeschen);
 
+/// The line end of console text: LF on POSIX, CR LF on Windows. Output files end their lines
+/// in CR LF everywhere: they are braille files, not console text.
+std::u16string_view KonsolenZeilenende();
+
 /// Writes the text to standard output in the console's encoding, unbuffered. Raises
 /// EInOutError with the system's error code when it could not be written completely.
 void SchreibeStandardausgabe(std::u16string_view Text);

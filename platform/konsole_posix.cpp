@@ -16,6 +16,8 @@ bool AendereKonsolenmodus(StandardKanal, std::uint32_t, std::uint32_t) {
   return false;  // POSIX terminals have no console modes of this kind.
 }
 
+std::u16string_view KonsolenZeilenende() { return u"\n"; }
+
 void SchreibeStandardausgabe(std::u16string_view Text) {
   const std::string bytes = posix::NachSystem(Text);
   std::size_t erledigt = 0;

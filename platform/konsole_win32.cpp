@@ -30,6 +30,8 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
   return ::SetConsoleMode(h, modus) != 0;
 }
 
+std::u16string_view KonsolenZeilenende() { return u"\r\n"; }
+
 void SchreibeStandardausgabe(std::u16string_view Text) {
   if (Text.empty()) return;
   const UINT codepage = Ausgabecodepage();

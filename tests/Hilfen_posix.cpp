@@ -28,7 +28,14 @@ TAusgabeMitschnitt::~TAusgabeMitschnitt() {
 
 std::string TAusgabeMitschnitt::Text() const { return ordner_.Lies("stdout"); }
 
-std::string KonsolenBytes(std::u16string_view Text) { return texte::NachUtf8(Text); }
+std::string KonsolenBytes(std::u16string_view Text) {
+  std::u16string zeilen;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') continue;
+    zeilen += Text[i];
+  }
+  return texte::NachUtf8(zeilen);
+}
 
 int NichtGefunden() { return ENOENT; }
 

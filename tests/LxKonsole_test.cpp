@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(LxKonsole, WritesUtf8WithCrLf) {
+TEST(LxKonsole, WritesInTheConsolesEncodingAndLineEnd) {
   testhilfen::TAusgabeMitschnitt konsole;
   LxKonsole::Schreibe(u"");
   LxKonsole::SchreibeZeile(u"");
@@ -30,9 +30,9 @@ TEST(LxKonsole, BannerNamesProgramVersionYearsAndAddresses) {
   LxKonsole::ZeigeKopf(u"2010-2019", u"V1.02", {u"Macher ", u"a@example.org", u"https://example.org"});
   const std::string text = konsole.Text();
   const std::u16string programm = plattform::Programmdateiname();
-  EXPECT_EQ(text, std::string(programm.begin(), programm.end()) +
-                      " V1.02 (D10.3)\r\nMacher 2010-2019\r\n"
-                      "    E-Mail: a@example.org, Internet: https://example.org\r\n");
+  EXPECT_EQ(text, testhilfen::KonsolenBytes(programm +
+                                            u" V1.02 (D10.3)\r\nMacher 2010-2019\r\n"
+                                            u"    E-Mail: a@example.org, Internet: https://example.org\r\n"));
 }
 
 TEST(LxKonsole, FormatFillsPlaceholdersInOrder) {
@@ -41,6 +41,15 @@ TEST(LxKonsole, FormatFillsPlaceholdersInOrder) {
 }
 
 #if !defined(_WIN32)
+// Console text ends its lines as the system's tools do, so that grep's "$" and help2man see
+// the line and nothing else.
+TEST(LxKonsole, LinesEndInLfOnPosix) {
+  testhilfen::TAusgabeMitschnitt konsole;
+  LxKonsole::SchreibeZeile(u"Fehler!");
+  LxKonsole::SchreibeZeile();
+  EXPECT_EQ(konsole.Text(), "Fehler!\n\n");
+}
+
 TEST(LxKonsole, FailedWriteRaisesInOutError) {
   const int alt = ::dup(STDOUT_FILENO);
   const int voll = ::open("/dev/full", O_WRONLY);

@@ -15,7 +15,7 @@ void Schreibe(std::u16string_view Text) {
 
 void SchreibeZeile(std::u16string_view Text) {
   std::u16string zeile(Text);
-  zeile += u"\r\n";
+  zeile += plattform::KonsolenZeilenende();
   Schreibe(zeile);
 }
 

@@ -11,7 +11,7 @@ namespace LxKonsole {
 /// Writes Text to standard output, without a line end, and flushes it at once.
 /// Raises plattform::EInOutError with the system's error code when that fails.
 void Schreibe(std::u16string_view Text);
-/// Writes Text followed by CR LF, in one call.
+/// Writes Text followed by the console's line end (LF on POSIX, CR LF on Windows), in one call.
 void SchreibeZeile(std::u16string_view Text = u"");
 /// Who made the program, for the banner.
 struct THersteller {

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The end-to-end cases: arguments, files before, console text and files after, byte for byte.
 
-In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name.
+In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name; a
+CR LF is the console's line end, which the runner puts as the build has it (LF on POSIX).
 """
 
 import os
@@ -523,9 +524,9 @@ def descriptor_output_cases():
 
     def log(out):
         # Console text and output on one descriptor, in the order they were written.
-        text = console(out, "brldoppel").split("...OK.\r\n")
-        return b"alt\n" + ("...OK.\r\n".join(text[:-2]) + "...OK.\r\n" + text[-2] + "...").encode() \
-            + WORKED_OUT + b"OK.\r\n"
+        text = console(out, "brldoppel").replace("\r\n", "\n").split("...OK.\n")
+        return b"alt\n" + ("...OK.\n".join(text[:-2]) + "...OK.\n" + text[-2] + "...").encode() \
+            + WORKED_OUT + b"OK.\n"
     yield Case("/dev/stdout appended to a log keeps the log", [], "",
                shell='exec "$0" test.brl /dev/stdout >> log.txt',
                files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": log("/dev/stdout")},

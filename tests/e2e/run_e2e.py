@@ -185,6 +185,8 @@ def check(config, case):
                 console = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", console)
             if mode == "pipe":
                 expected = expected.replace("\a", "")
+            # The tables write the console's line ends as CR LF; POSIX ends them in LF.
+            expected = expected.replace("\r\n", config.line_end)
             expected_bytes = expected.encode(config.encoding, errors="replace")
             want_status = case.expected_status(config)
             if want_status is not None and status != want_status:
@@ -227,6 +229,7 @@ def main():
     config.binary = os.path.abspath(config.binary)
     config.prefix = config.prefix.split() if config.prefix else []
     config.pty = config.platform == "posix"
+    config.line_end = "\n" if config.platform == "posix" else "\r\n"
     config.program = os.path.basename(config.binary)
     if config.kernel:
         os.environ["BRLDOPPEL_KERNEL"] = config.kernel
