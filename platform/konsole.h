@@ -20,9 +20,21 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
 /// in CR LF everywhere: they are braille files, not console text.
 std::u16string_view KonsolenZeilenende();
 
-/// Writes the text to standard output in the console's encoding, unbuffered. Raises
-/// EInOutError with the system's error code when it could not be written completely.
+/// Writes the text to the console in the console's encoding, unbuffered: to standard output,
+/// or where KonsoleAufStandardfehler sent it. Raises EInOutError with the system's error code
+/// when nothing of the console text could ever be written: the console is unusable from the
+/// start. On POSIX a console that fails later has gone away (a reader that left, a full disk):
+/// from then on the console text is dropped without an error, and the run goes on.
 void SchreibeStandardausgabe(std::u16string_view Text);
+
+/// Takes the console afresh, as the process starts with it: standard output, nothing of it
+/// written yet. For whoever gives the process a new standard output, such as a test.
+void OeffneKonsole();
+
+/// From now on the console text goes to standard error, for a run whose output is written
+/// through standard output. Where standard error is that same file too and no terminal, the
+/// console text is dropped. POSIX only: Windows keeps its console on standard output.
+void KonsoleAufStandardfehler();
 
 /// Name as the console may show it. On POSIX every control character (C0, DEL, C1, and a
 /// stray byte 0x80..0x9F of a name that is not UTF-8) becomes "?", so that a name cannot

@@ -52,6 +52,10 @@ void SchreibeStandardausgabe(std::u16string_view Text) {
   }
 }
 
+void OeffneKonsole() {}
+
+void KonsoleAufStandardfehler() {}
+
 std::u16string Anzeigename(std::u16string_view Name) { return std::u16string(Name); }
 
 void MessageBeep() { ::MessageBeep(MB_OK); }

@@ -79,4 +79,8 @@ bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
 
 bool IstDateinameMitOrdner(std::u16string_view) { return false; }
 
+std::u16string Dateiname(std::u16string_view Name, bool) { return std::u16string(Name); }
+
+bool FuehrtZurStandardausgabe(std::u16string_view) { return false; }
+
 }  // namespace plattform

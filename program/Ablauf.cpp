@@ -102,6 +102,7 @@ int ProgrammHauptteil() {
       ZeigeVersion();
       return Exitstatus;
     }
+    WaehleKonsole();
     Initialisiere();
     if (lang == TLangeOption::Hilfe) {
       ZeigeHilfe(false);

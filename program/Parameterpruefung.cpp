@@ -112,10 +112,26 @@ void ZeigeVersion() {
   SchreibeZeile(Format(u"Lizenz: %s", {kLizenz}));
 }
 
-bool PruefeParameter() {
+namespace {
+
+// The process's command line, split as the tool splits it.
+LxParameter::TParamClass Befehlszeile() {
   LxConst::TCharSet parameterzeichen;
   parameterzeichen.set(u'/');
-  const LxParameter::TParamClass parameter({}, parameterzeichen, true);
+  return LxParameter::TParamClass({}, parameterzeichen, true);
+}
+
+}  // namespace
+
+void WaehleKonsole() {
+  const LxParameter::TParamClass parameter = Befehlszeile();
+  if (parameter.DateienCount() == 2 && plattform::FuehrtZurStandardausgabe(parameter.Dateien(2))) {
+    plattform::KonsoleAufStandardfehler();
+  }
+}
+
+bool PruefeParameter() {
+  const LxParameter::TParamClass parameter = Befehlszeile();
 
   for (int i = 1; i <= parameter.ParameterCount(); ++i) {
     const std::u16string p = parameter.Parameter(i);
@@ -140,18 +156,20 @@ bool PruefeParameter() {
   Indatei = parameter.Dateien(1);
   Outdatei = parameter.Dateien(2);
 
-  if (!plattform::DateiExistiert(Indatei)) {
+  const std::u16string ein = Eingabename();
+  const std::u16string aus = Ausgabename();
+  if (!plattform::DateiExistiert(ein)) {
     Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {plattform::Anzeigename(Indatei)}));
     return false;
   }
-  const std::u16string vollOut = plattform::VollerPfad(Outdatei);
-  const std::u16string vollIn = plattform::VollerPfad(Indatei);
-  // One file under two names (a link, an alias) would be overwritten by its own copy.
-  if (GleichOhneGrossKlein(vollOut, vollIn) || plattform::DieselbeDatei(Indatei, Outdatei)) {
+  const std::u16string vollOut = plattform::VollerPfad(aus);
+  const std::u16string vollIn = plattform::VollerPfad(ein);
+  // One file under two names (a link, an alias, "-") would be overwritten by its own copy.
+  if (GleichOhneGrossKlein(vollOut, vollIn) || plattform::DieselbeDatei(ein, aus)) {
     Verweigere(u"In- und Outdatei dürfen nicht denselben Namen haben!");
     return false;
   }
-  if (LxFiles::DateiGroesse(Indatei) == 0) {
+  if (LxFiles::DateiGroesse(ein) == 0) {
     Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {plattform::Anzeigename(Indatei)}));
     return false;
   }

@@ -44,7 +44,7 @@ bool LadeIndatei() {
   Schreibe(Format(u"Lade Indatei \"%s\"...", {plattform::Anzeigename(Indatei)}));
   bool geladen;
   try {
-    InListe->Oeffne(Indatei);
+    InListe->Oeffne(Eingabename());
     InListe->Strom().Pruefe();
     geladen = true;
   } catch (const plattform::Exception&) {
@@ -83,7 +83,7 @@ bool SpeichereOutdatei() {
     // Without a page there is nothing to write; the cut alone would not notice when a
     // byte-order mark stands in the file.
     if (OutListe->Leer()) throw plattform::EInOutError(u"");
-    plattform::TAusgabedatei datei(Outdatei);
+    plattform::TAusgabedatei datei(Ausgabename());
     // A device or a pipe cannot be cut afterwards: it gets the final bytes only.
     OutListe->SaveToFile(datei, !datei.Direkt());
     // What was counted in the first pass must still hold for what was written.

@@ -7,6 +7,8 @@
 
 #include "tests/Hilfen.h"
 
+#include "platform/konsole.h"
+
 #include "text/unicode.h"
 
 namespace testhilfen {
@@ -18,12 +20,14 @@ TAusgabeMitschnitt::TAusgabeMitschnitt() {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(fd, STDOUT_FILENO);
   ::close(fd);
+  plattform::OeffneKonsole();
 }
 
 TAusgabeMitschnitt::~TAusgabeMitschnitt() {
   std::fflush(stdout);
   ::dup2(alt_, STDOUT_FILENO);
   ::close(alt_);
+  plattform::OeffneKonsole();
 }
 
 std::string TAusgabeMitschnitt::Text() const { return ordner_.Lies("stdout"); }

@@ -5,12 +5,14 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #endif
 
 #include "platform/fehler.h"
+#include "platform/konsole.h"
 #include "platform/prozess.h"
 #include "tests/Hilfen.h"
 
@@ -50,25 +52,70 @@ TEST(LxKonsole, LinesEndInLfOnPosix) {
   EXPECT_EQ(konsole.Text(), "Fehler!\n\n");
 }
 
-TEST(LxKonsole, FailedWriteRaisesInOutError) {
-  const int alt = ::dup(STDOUT_FILENO);
-  const int voll = ::open("/dev/full", O_WRONLY);
-  if (voll < 0) GTEST_SKIP() << "no /dev/full";
-  ::dup2(voll, STDOUT_FILENO);
-  ::close(voll);
+// Standard output on a full device while the object lives; the console is taken afresh.
+class TVolleAusgabe {
+ public:
+  TVolleAusgabe() : alt_(::dup(STDOUT_FILENO)) {
+    const int voll = ::open("/dev/full", O_WRONLY);
+    ok_ = voll >= 0;
+    if (ok_) ::dup2(voll, STDOUT_FILENO), ::close(voll);
+    plattform::OeffneKonsole();
+  }
+  ~TVolleAusgabe() {
+    ::dup2(alt_, STDOUT_FILENO);
+    ::close(alt_);
+    plattform::OeffneKonsole();
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  int alt_;
+  bool ok_ = false;
+};
+
+// A console that takes nothing from the start is unusable: the first write raises.
+TEST(LxKonsole, AConsoleThatTakesNothingRaisesInOutError) {
   int code = 0;
   std::u16string meldung;
-  try {
-    LxKonsole::Schreibe(u"x");
-  } catch (const plattform::EInOutError& e) {
-    code = e.ErrorCode();
-    meldung = e.Message();
+  {
+    TVolleAusgabe voll;
+    if (!voll.Ok()) GTEST_SKIP() << "no /dev/full";
+    try {
+      LxKonsole::Schreibe(u"x");
+    } catch (const plattform::EInOutError& e) {
+      code = e.ErrorCode();
+      meldung = e.Message();
+    }
   }
-  ::dup2(alt, STDOUT_FILENO);
-  ::close(alt);
   EXPECT_EQ(code, ENOSPC);
   // The report of an escaping error shows this text.
   EXPECT_TRUE(meldung == u"Ein-/Ausgabefehler 28");
+}
+
+// A console that took text and then fails has gone away: the run goes on without it.
+TEST(LxKonsole, AConsoleThatGoesAwayIsLeftSilently) {
+  int rohr[2];
+  ASSERT_EQ(::pipe(rohr), 0);
+  // As the program does: a closed pipe fails the write instead of ending the process.
+  const auto altesSignal = ::signal(SIGPIPE, SIG_IGN);
+  const int alt = ::dup(STDOUT_FILENO);
+  ::dup2(rohr[1], STDOUT_FILENO);
+  plattform::OeffneKonsole();
+  LxKonsole::SchreibeZeile(u"A");
+  ::close(rohr[0]);
+  bool geworfen = false;
+  try {
+    LxKonsole::SchreibeZeile(u"B");
+    LxKonsole::SchreibeZeile(u"C");
+  } catch (const plattform::Exception&) {
+    geworfen = true;
+  }
+  ::dup2(alt, STDOUT_FILENO);
+  ::close(alt);
+  ::close(rohr[1]);
+  ::signal(SIGPIPE, altesSignal);
+  plattform::OeffneKonsole();
+  EXPECT_FALSE(geworfen);
 }
 #endif
 

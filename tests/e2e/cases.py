@@ -66,7 +66,8 @@ class Case:
     def __init__(self, name, args, console, files=None, files_after=None, status="auto", setup=None,
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
-                 files_after_any=None, tmpfs=False, stdin=None, shell=None):
+                 files_after_any=None, tmpfs=False, stdin=None, shell=None, err="",
+                 console_on_stderr=False):
         self.name = name
         self.args = args
         self._console = console
@@ -86,9 +87,14 @@ class Case:
         self.tmpfs = tmpfs
         self.stdin = stdin  # bytes sent through a pipe as standard input
         self.shell = shell  # a bash script that runs the binary as "$0"; args are not used
+        self._err = err  # standard error: the cause of each failure (POSIX), as the console text
+        self.console_on_stderr = console_on_stderr  # the console text arrives on standard error
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
+
+    def error(self, program):
+        return self._err(program) if callable(self._err) else self._err
 
     def expected_status(self, config):
         if self.status is None:
@@ -522,15 +528,26 @@ def descriptor_output_cases():
     def console(out, p):
         return banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
 
-    def log(out):
-        # Console text and output on one descriptor, in the order they were written.
-        text = console(out, "brldoppel").replace("\r\n", "\n").split("...OK.\n")
-        return b"alt\n" + ("...OK.\n".join(text[:-2]) + "...OK.\n" + text[-2] + "...").encode() \
-            + WORKED_OUT + b"OK.\n"
-    yield Case("/dev/stdout appended to a log keeps the log", [], "",
-               shell='exec "$0" test.brl /dev/stdout >> log.txt',
-               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": log("/dev/stdout")},
+    # The output written through standard output holds the doubled text alone: the console
+    # text goes to standard error.
+    yield Case("/dev/stdout appended to a log keeps the log", [], lambda p: console("/dev/stdout", p),
+               shell='exec "$0" test.brl /dev/stdout >> log.txt', console_on_stderr=True,
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": b"alt\n" + WORKED_OUT},
                **posix_only())
+    for out in ["/dev/stdout", "-", "/dev/fd/1", "/proc/self/fd/1"]:
+        yield Case(f"{out} into a pipe: the console text on standard error", [],
+                   lambda p, out=out: console(out.replace("/dev/fd/1", "/dev/fd/N"), p), console_on_stderr=True,
+                   shell=f'set -o pipefail; "$0" test.brl {out} | cat > aus.brl',
+                   files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("the output named as the file standard output is", [], lambda p: console("aus.brl", p),
+               shell='exec "$0" test.brl aus.brl > aus.brl', console_on_stderr=True,
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error on the output too: the console text is dropped", [], "",
+               shell='set -o pipefail; "$0" test.brl /dev/stdout 2>&1 | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error on the output file too: the console text is dropped", [], "",
+               shell='exec "$0" test.brl - > aus.brl 2>&1',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
     yield Case("/dev/fd/3 appended to a log keeps the log", [], lambda p: console("/dev/fd/N", p),
                shell='exec "$0" test.brl /dev/fd/3 3>> log.txt',
                files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": b"alt\n" + WORKED_OUT},
@@ -545,6 +562,33 @@ def descriptor_output_cases():
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   shell='exec "$0" test.brl /dev/fd/3 3>> test.brl', files={"test.brl": WORKED},
                   **posix_only())
+
+
+def dash_cases():
+    """On POSIX "-" alone names standard input as the first name and standard output as the
+    second; "./-" reaches a file of that name, and Windows keeps "-" as a file name."""
+    def run_of(inp, out):
+        return lambda p: banner(p) + settings(inp, out) + run_ok(inp, out)
+    yield Case("- - reads standard input and writes standard output", [], run_of("-", "-"),
+               shell='exec "$0" - - < test.brl > aus.brl', console_on_stderr=True,
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("- - from a pipe into a pipe", [], run_of("-", "-"), console_on_stderr=True,
+               shell='set -o pipefail; cat test.brl | "$0" - - | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("- as the input from a pipe", ["-", "test2.brl"], run_of("-", "test2.brl"), stdin=WORKED,
+               files_after={"test2.brl": WORKED_OUT}, **posix_only())
+    yield refused("- - appended onto the input is the same file", [],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
+                  shell='exec "$0" - - < test.brl >> test.brl', console_on_stderr=True,
+                  files={"test.brl": WORKED}, **posix_only())
+    yield refused("- as the input with nothing on standard input", ["-", "test2.brl"],
+                  'Die Indatei "-" ist leer!\r\n', stdin=b"", **posix_only())
+    yield Case("./- reaches a file named -", ["./-", "./-.brl"], run_of("./-", "./-.brl"),
+               files={"-": WORKED}, files_after={"-.brl": WORKED_OUT}, **posix_only())
+    yield Case("./- as the output is a file named -", ["test.brl", "./-"], run_of("test.brl", "./-"),
+               files={"test.brl": WORKED}, files_after={"-": WORKED_OUT}, **posix_only())
+    yield Case("- is a file name on Windows", ["-", "test2.brl"], run_of("-", "test2.brl"),
+               files={"-": WORKED}, files_after={"test2.brl": WORKED_OUT}, **windows_only())
 
 
 def pipe_input_cases():
@@ -648,6 +692,7 @@ def all_cases(config):
     yield from output_target_cases()
     yield from shared_folder_cases()
     yield from descriptor_output_cases()
+    yield from dash_cases()
     yield from pipe_input_cases()
     yield from output_failure_cases()
     yield from model_cases()

@@ -180,21 +180,30 @@ def check(config, case):
             before = case.prepare(folder)
             console, err, status = run(config, case, folder, mode)
             expected = case.console(config.program).replace("{dir}", folder)
+            # Standard error holds the cause of each failure, on POSIX only.
+            expected_err = case.error(config.program).replace("{dir}", folder) \
+                if config.platform == "posix" else ""
+            if case.console_on_stderr:
+                # The beeps still sound on the terminal.
+                expected_err = expected.replace("\a", "") + expected_err
+                expected = "".join(c for c in expected if c == "\a")
             if case.shell:
                 # bash chooses the number of a process substitution's descriptor.
                 console = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", console)
+                err = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", err)
             if mode == "pipe":
                 expected = expected.replace("\a", "")
             # The tables write the console's line ends as CR LF; POSIX ends them in LF.
             expected = expected.replace("\r\n", config.line_end)
             expected_bytes = expected.encode(config.encoding, errors="replace")
+            expected_err_bytes = expected_err.replace("\r\n", config.line_end).encode(config.encoding, errors="replace")
             want_status = case.expected_status(config)
             if want_status is not None and status != want_status:
                 failures.append(f"{mode}: exit status {status}, expected {want_status}")
             if case.console_checked and console != expected_bytes:
                 failures.append(f"{mode}: console\n  got      {console!r}\n  expected {expected_bytes!r}")
-            if err:
-                failures.append(f"{mode}: standard error {err!r}")
+            if err != expected_err_bytes:
+                failures.append(f"{mode}: standard error\n  got      {err!r}\n  expected {expected_err_bytes!r}")
             if case.check:
                 failures += [f"{mode}: {f}" for f in case.check(folder)]
             after = snapshot(folder)
