@@ -347,7 +347,8 @@ TOrt FindeOrt(const std::string& pfad) {
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
     if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
-      throw Fehler(EACCES, u"Folgen der Verknüpfung", name);
+      throw EInOutError::Regel(u"Verknüpfung eines anderen Benutzers in einem geteilten Ordner abgelehnt",
+                               EACCES, u"Folgen der Verknüpfung", posix::VonSystem(name));
     }
     const std::string ziel = LiesLink(ort.ordner.Get(), name);
     if (ziel.front() == '/') ort.ordner = HalteOrdner(AT_FDCWD, "/");

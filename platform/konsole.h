@@ -33,8 +33,18 @@ void OeffneKonsole();
 
 /// From now on the console text goes to standard error, for a run whose output is written
 /// through standard output. Where standard error is that same file too and no terminal, the
-/// console text is dropped. POSIX only: Windows keeps its console on standard output.
+/// console text is dropped, and so is the text of SchreibeStandardfehler. POSIX only: Windows
+/// keeps its console on standard output.
 void KonsoleAufStandardfehler();
+
+/// Whether the cause of a failure goes to standard error: on POSIX, where the system's tools
+/// say why on standard error; Windows shows its designed console text alone.
+bool ZeigtUrsachen();
+
+/// Writes the text to standard error, UTF-8, unbuffered; a failure is let pass, as there is no
+/// one left to tell. Nothing where KonsoleAufStandardfehler found standard error to be the
+/// output itself.
+void SchreibeStandardfehler(std::u16string_view Text);
 
 /// Name as the console may show it. On POSIX every control character (C0, DEL, C1, and a
 /// stray byte 0x80..0x9F of a name that is not UTF-8) becomes "?", so that a name cannot

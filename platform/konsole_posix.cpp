@@ -64,6 +64,20 @@ void KonsoleAufStandardfehler() {
   konsole = dieselbe && ::isatty(STDERR_FILENO) == 0 ? -1 : STDERR_FILENO;
 }
 
+bool ZeigtUrsachen() { return true; }
+
+void SchreibeStandardfehler(std::u16string_view Text) {
+  if (konsole < 0) return;
+  const std::string bytes = posix::NachSystem(Text);
+  std::size_t erledigt = 0;
+  while (erledigt < bytes.size()) {
+    const ssize_t n = ::write(STDERR_FILENO, bytes.data() + erledigt, bytes.size() - erledigt);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    erledigt += static_cast<std::size_t>(n);
+  }
+}
+
 std::u16string Anzeigename(std::u16string_view Name) {
   std::u16string angezeigt(Name);
   for (char16_t& c : angezeigt) {

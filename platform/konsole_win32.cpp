@@ -56,6 +56,10 @@ void OeffneKonsole() {}
 
 void KonsoleAufStandardfehler() {}
 
+bool ZeigtUrsachen() { return false; }
+
+void SchreibeStandardfehler(std::u16string_view) {}
+
 std::u16string Anzeigename(std::u16string_view Name) { return std::u16string(Name); }
 
 void MessageBeep() { ::MessageBeep(MB_OK); }

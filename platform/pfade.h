@@ -14,6 +14,10 @@ std::u16string VollerPfad(std::u16string_view Name);
 /// True when Name denotes an existing entry, links followed, that is not a folder.
 bool DateiExistiert(std::u16string_view Name);
 
+/// Why DateiExistiert gives false for Name: the system's error code of looking it up, or the
+/// code for a folder (EISDIR, ERROR_DIRECTORY) where Name is one; 0 where it exists.
+int Suchfehler(std::u16string_view Name);
+
 /// True when both names exist and denote one and the same file (links, hard links, aliases).
 bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2);
 

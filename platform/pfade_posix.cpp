@@ -60,6 +60,12 @@ bool DateiExistiert(std::u16string_view Name) {
   return Status(Name, st) && !S_ISDIR(st.st_mode);
 }
 
+int Suchfehler(std::u16string_view Name) {
+  struct stat st;
+  if (!Status(Name, st)) return errno;
+  return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
 bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
   struct stat a, b;
   return Status(Name1, a) && Status(Name2, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -62,6 +62,7 @@ void Verarbeite() {
   SchreibeZeile(u"Fehler!");
   SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!",
                        {plattform::Anzeigename(Indatei)}));
+  LxKonsole::MeldeUrsache(u"Indatei", Indatei, GrundOhneFormat());
 }
 
 void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }
@@ -83,7 +84,8 @@ int BerichteUndEnde(const plattform::Exception& e) {
   try {
     BerichteFehler(e.KlassenName(), e.Message());
     return Exitstatus;
-  } catch (const plattform::Exception&) {
+  } catch (const plattform::Exception& konsole) {
+    LxKonsole::MeldeUrsache(u"Konsole", {}, LxKonsole::UrsacheVon(konsole));
     return kStatusKonsoleUnbrauchbar;
   }
 }

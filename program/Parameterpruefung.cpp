@@ -9,6 +9,7 @@
 #include "platform/pfade.h"
 #include "platform/konsole.h"
 #include "platform/prozess.h"
+#include "platform/region.h"
 #include "program/Kopfdaten.h"
 #include "program/Laufzustand.h"
 
@@ -160,17 +161,24 @@ bool PruefeParameter() {
   const std::u16string aus = Ausgabename();
   if (!plattform::DateiExistiert(ein)) {
     Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {plattform::Anzeigename(Indatei)}));
+    LxKonsole::MeldeUrsache(u"Indatei", Indatei, plattform::Systemtext(plattform::Suchfehler(ein)));
     return false;
   }
   const std::u16string vollOut = plattform::VollerPfad(aus);
   const std::u16string vollIn = plattform::VollerPfad(ein);
   // One file under two names (a link, an alias, "-") would be overwritten by its own copy.
-  if (GleichOhneGrossKlein(vollOut, vollIn) || plattform::DieselbeDatei(ein, aus)) {
+  const bool gleicherName = GleichOhneGrossKlein(vollOut, vollIn);
+  if (gleicherName || plattform::DieselbeDatei(ein, aus)) {
     Verweigere(u"In- und Outdatei dürfen nicht denselben Namen haben!");
+    LxKonsole::MeldeUrsache(u"Outdatei", Outdatei,
+                            Format(gleicherName ? u"Derselbe Name wie die Indatei \"%s\""
+                                                : u"Dieselbe Datei wie die Indatei \"%s\"",
+                                   {plattform::Anzeigename(Indatei)}));
     return false;
   }
   if (LxFiles::DateiGroesse(ein) == 0) {
     Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {plattform::Anzeigename(Indatei)}));
+    LxKonsole::MeldeUrsache(u"Indatei", Indatei, u"Die Datei hat 0 Bytes");
     return false;
   }
   return true;
