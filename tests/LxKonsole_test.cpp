@@ -42,6 +42,36 @@ TEST(LxKonsole, FormatFillsPlaceholdersInOrder) {
   EXPECT_EQ(LxKonsole::Dezimal(-9), u"-9");
 }
 
+// The cause of a failure, in the form the system's tools use; a component deep in the path
+// is named, one that shows at the start or the end of the name is not.
+TEST(LxKonsole, UrsachenzeileNamesWhatFailedAndWhy) {
+  const struct {
+    std::u16string_view was, name, teil, grund, zeile;
+  } faelle[] = {
+      {u"Outdatei", u"nichtda/out.brl", u"nichtda", u"Datei oder Verzeichnis nicht gefunden",
+       u"p: Outdatei \"nichtda/out.brl\": Datei oder Verzeichnis nicht gefunden"},
+      {u"Outdatei", u"a/b/c/out.brl", u"b", u"No such file or directory",
+       u"p: Outdatei \"a/b/c/out.brl\": \"b\": No such file or directory"},
+      {u"Outdatei", u"/tmp/x/fehlt/out.brl", u"fehlt", u"No such file or directory",
+       u"p: Outdatei \"/tmp/x/fehlt/out.brl\": \"fehlt\": No such file or directory"},
+      {u"Outdatei", u"/tmp/x/out.brl", u"tmp", u"Permission denied",
+       u"p: Outdatei \"/tmp/x/out.brl\": Permission denied"},
+      {u"Outdatei", u"geteilt/out.brl", u"out.brl", u"Verknüpfung abgelehnt",
+       u"p: Outdatei \"geteilt/out.brl\": Verknüpfung abgelehnt"},
+      {u"Indatei", u"buch.brl", u"buch.brl", u"Permission denied", u"p: Indatei \"buch.brl\": Permission denied"},
+      {u"Indatei", u"ordner/", u"ordner/", u"Is a directory", u"p: Indatei \"ordner/\": Is a directory"},
+      {u"Indatei", u"-", u"/proc/self/fd/0", u"Permission denied",
+       u"p: Indatei \"-\": \"/proc/self/fd/0\": Permission denied"},
+      {u"Indatei", u"leer.brl", u"", u"Die Datei hat 0 Bytes", u"p: Indatei \"leer.brl\": Die Datei hat 0 Bytes"},
+      {u"Konsole", u"", u"", u"Broken pipe", u"p: Konsole: Broken pipe"},
+  };
+  for (const auto& f : faelle) {
+    EXPECT_TRUE(LxKonsole::Ursachenzeile(u"p", f.was, f.name, f.teil, f.grund) ==
+                std::u16string(f.zeile) + std::u16string(plattform::KonsolenZeilenende()))
+        << testing::PrintToString(std::string(f.name.begin(), f.name.end()));
+  }
+}
+
 #if !defined(_WIN32)
 // Console text ends its lines as the system's tools do, so that grep's "$" and help2man see
 // the line and nothing else.

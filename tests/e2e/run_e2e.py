@@ -84,6 +84,7 @@ def run(config, case, folder, mode):
     if case.shell:
         command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
+    env.update(case.env() if case.env else {})
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -112,6 +113,25 @@ def run(config, case, folder, mode):
         rest, err = proc.communicate(timeout=WHOLE_RUN)
         console += rest
         status = proc.returncode
+    elif case.stdout == "goes away":
+        # The console's reader leaves after the run has begun; only then does the input come,
+        # through a FIFO that the run waits on: no pause is needed to order the two.
+        fifo = os.path.join(folder, case.args[0])
+        os.mkfifo(fifo)
+        reader, writer = os.pipe()
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=child_setup(case, None))
+        os.close(writer)
+        begun = os.read(reader, 1)
+        os.close(reader)
+        if begun:
+            # Opening for writing waits until the run opens the FIFO for reading.
+            with open(fifo, "wb") as f:
+                f.write(case.fifo)
+        console = b""
+        err = proc.communicate(timeout=WHOLE_RUN)[1]
+        status = proc.returncode
+        os.unlink(fifo)
     elif case.stdout:
         # Standard output that cannot be written: a full device, a closed pipe, or none at all.
         setup = child_setup(case, None)
