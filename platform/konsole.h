@@ -33,8 +33,9 @@ void OeffneKonsole();
 
 /// From now on the console text goes to standard error, for a run whose output is written
 /// through standard output. Where standard error is that same file too and no terminal, the
-/// console text is dropped, and so is the text of SchreibeStandardfehler. POSIX only: Windows
-/// keeps its console on standard output.
+/// console text is dropped, and so is the text of SchreibeStandardfehler. A standard error that
+/// cannot be written counts as a console that went away, never as an unusable one: the run's
+/// work is on standard output. POSIX only: Windows keeps its console on standard output.
 void KonsoleAufStandardfehler();
 
 /// Whether the cause of a failure goes to standard error: on POSIX, where the system's tools

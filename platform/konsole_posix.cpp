@@ -62,6 +62,9 @@ void KonsoleAufStandardfehler() {
                         ausgabe.st_dev == fehler.st_dev && ausgabe.st_ino == fehler.st_ino;
   // On a terminal the text only stands beside the output; in a file or a pipe it would be in it.
   konsole = dieselbe && ::isatty(STDERR_FILENO) == 0 ? -1 : STDERR_FILENO;
+  // The run's work goes to standard output; a standard error that takes nothing (closed, as
+  // with 2>&-) only has no one to tell, as a console that went away.
+  geschrieben = true;
 }
 
 bool ZeigtUrsachen() { return true; }

@@ -76,7 +76,7 @@ void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
 
 namespace {
 
-// The exit status when standard output cannot be written at all, not even for the report.
+// The exit status when the console cannot be written from the start, not even for the report.
 constexpr int kStatusKonsoleUnbrauchbar = 3;
 
 // Reports an escaping error; gives the exit status.

@@ -651,6 +651,9 @@ def descriptor_output_cases():
     yield Case("the output named as the file standard output is", [], lambda p: console("aus.brl", p),
                shell='exec "$0" test.brl aus.brl > aus.brl', console_on_stderr=True,
                files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error closed while it carries the console: the run goes on", [], "",
+               shell='set -o pipefail; "$0" test.brl - 2>&- | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
     yield Case("standard error on the output too: the console text is dropped", [], "",
                shell='set -o pipefail; "$0" test.brl /dev/stdout 2>&1 | cat > aus.brl',
                files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
