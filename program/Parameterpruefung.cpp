@@ -115,24 +115,29 @@ void ZeigeVersion() {
 
 namespace {
 
-// The process's command line, split as the tool splits it.
-LxParameter::TParamClass Befehlszeile() {
-  LxConst::TCharSet parameterzeichen;
-  parameterzeichen.set(u'/');
-  return LxParameter::TParamClass({}, parameterzeichen, true);
+// The process's command line, split once as the tool splits it: the choice of the console and
+// the check must see the same names, also where the file system, asked whether a folder begins
+// an absolute path, would answer otherwise the second time.
+const LxParameter::TParamClass& Befehlszeile() {
+  static const LxParameter::TParamClass parameter = [] {
+    LxConst::TCharSet parameterzeichen;
+    parameterzeichen.set(u'/');
+    return LxParameter::TParamClass({}, parameterzeichen, true);
+  }();
+  return parameter;
 }
 
 }  // namespace
 
 void WaehleKonsole() {
-  const LxParameter::TParamClass parameter = Befehlszeile();
+  const LxParameter::TParamClass& parameter = Befehlszeile();
   if (parameter.DateienCount() == 2 && plattform::FuehrtZurStandardausgabe(parameter.Dateien(2))) {
     plattform::KonsoleAufStandardfehler();
   }
 }
 
 bool PruefeParameter() {
-  const LxParameter::TParamClass parameter = Befehlszeile();
+  const LxParameter::TParamClass& parameter = Befehlszeile();
 
   for (int i = 1; i <= parameter.ParameterCount(); ++i) {
     const std::u16string p = parameter.Parameter(i);
