@@ -122,15 +122,25 @@ def run(config, case, folder, mode):
         proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                 stdout=writer, stderr=subprocess.PIPE, preexec_fn=child_setup(case, None))
         os.close(writer)
-        begun = os.read(reader, 1)
+        os.read(reader, 1)
         os.close(reader)
-        if begun:
+
+        def feed():
             # Opening for writing waits until the run opens the FIFO for reading.
-            with open(fifo, "wb") as f:
-                f.write(case.fifo)
+            try:
+                with open(fifo, "wb") as f:
+                    f.write(case.fifo)
+            except OSError:
+                pass
+        feeder = threading.Thread(target=feed, daemon=True)
+        feeder.start()
         console = b""
         err = proc.communicate(timeout=WHOLE_RUN)[1]
         status = proc.returncode
+        if feeder.is_alive():
+            # The run ended without opening its input: a reader of our own lets the writer go.
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))
+            feeder.join()
         os.unlink(fifo)
     elif case.stdout:
         # Standard output that cannot be written: a full device, a closed pipe, or none at all.
