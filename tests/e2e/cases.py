@@ -206,6 +206,10 @@ def german_locale():
         if not os.path.isdir(os.path.join(folder, "de_DE.UTF-8")):
             _german["reason"] = "localedef cannot make de_DE.UTF-8 (package locales)"
             return None
+        # glibc's newlocale keeps the list of LOCPATH's folders for good: the sanitizer build
+        # is told that this leak is the C library's.
+        with open(os.path.join(folder, "lsan.supp"), "w") as f:
+            f.write("leak:__argz_add_sep\n")
         _german["folder"] = folder
     return _german["folder"]
 
@@ -220,7 +224,9 @@ def command_line_cases():
     yield refused("input missing, in a German locale", ["a.brl", "b.brl"],
                   'Die Indatei "a.brl" existiert nicht!\r\n',
                   err=cause("Indatei", "a.brl", "Datei oder Verzeichnis nicht gefunden"),
-                  env=lambda: {"LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8", "LOCPATH": german_locale()},
+                  env=lambda: {"LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8", "LOCPATH": german_locale(),
+                               "LSAN_OPTIONS": "print_suppressions=0:suppressions="
+                               + os.path.join(german_locale(), "lsan.supp")},
                   needs=lambda c: None if german_locale() else _german["reason"], **posix_only())
     for h in ["/?", "/h", "/H"]:
         yield refused(f"help {h}", [h], "", with_help=True, beep=False)
