@@ -51,6 +51,7 @@ struct TKopie {
   int fd = -1;
   std::int64_t groesse = -1;
   int fehler = 0;
+  std::string ordner{};  // where the copy could not be made, if that stopped it
 };
 std::vector<TKopie> kopien;
 
@@ -58,11 +59,16 @@ bool NurEinmalLesbar(const struct stat& st) {
   return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISBLK(st.st_mode);
 }
 
+// The folder of the copies: $TMPDIR, else /tmp.
+std::string Temporaerordner() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 // An unnamed file in $TMPDIR, else /tmp: it vanishes with the process however it ends, and it
 // keeps memory constant however much the pipe delivers.
 int UnbenannteTemporaerdatei() {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string ordner = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  const std::string ordner = Temporaerordner();
 #ifdef O_TMPFILE
   const int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
@@ -74,9 +80,10 @@ int UnbenannteTemporaerdatei() {
 }
 
 // Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
-// fehler the error that stopped the copy.
-int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
+// fehler the error that stopped the copy, with imOrdner where the copy's folder refused it.
+int KopiereGanz(int fd, std::int64_t& groesse, int& fehler, bool& imOrdner) {
   const int kopie = UnbenannteTemporaerdatei();
+  imOrdner = kopie < 0;
   if (kopie < 0) {
     fehler = errno;
     return -1;
@@ -97,6 +104,7 @@ int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         fehler = w < 0 ? errno : ENOSPC;
+        imOrdner = true;
         ::close(kopie);
         return -1;
       }
@@ -106,6 +114,12 @@ int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
   }
   ::close(kopie);
   return -1;
+}
+
+// Why a copy failed: where its folder refused it, that folder is the name of the step.
+EInOutError KopieFehlt(const TKopie& kopie, std::u16string_view name) {
+  if (!kopie.ordner.empty()) return Fehler(kopie.fehler, u"Kopieren in den Ordner", kopie.ordner);
+  return Fehler(kopie.fehler, u"Kopieren von", name);
 }
 
 const TKopie* GefundeneKopie(const std::string& name) {
@@ -122,8 +136,10 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
   const int quelle = fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (quelle < 0) k.fehler = errno;
   if (quelle >= 0) {
-    k.fd = KopiereGanz(quelle, k.groesse, k.fehler);
+    bool imOrdner = false;
+    k.fd = KopiereGanz(quelle, k.groesse, k.fehler, imOrdner);
     if (k.fd < 0) k.groesse = -1;
+    if (imOrdner) k.ordner = Temporaerordner();
     if (fd < 0) ::close(quelle);
   }
   kopien.push_back(k);
@@ -536,7 +552,7 @@ std::int64_t Dateigroesse(std::u16string_view Name) {
   if (::stat(n.c_str(), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
   if (NurEinmalLesbar(st)) {
     const TKopie& kopie = Kopie(n);
-    if (kopie.fd < 0) throw Fehler(kopie.fehler, u"Kopieren von", Name);
+    if (kopie.fd < 0) throw KopieFehlt(kopie, Name);
     return kopie.groesse;
   }
   return static_cast<std::int64_t>(st.st_size);
@@ -587,7 +603,7 @@ void TEingabedatei::Oeffne(std::u16string_view Name) {
   }
   // Each opening gets a descriptor of its own onto the copy, with its own lifetime.
   if (kopie != nullptr) {
-    if (kopie->fd < 0) throw Fehler(kopie->fehler, u"Kopieren von", Name);
+    if (kopie->fd < 0) throw KopieFehlt(*kopie, Name);
     fd = ::fcntl(kopie->fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw Fehler(errno, u"Öffnen von", Name);
   }

@@ -203,7 +203,7 @@ TEST(Dateien, APipeWhoseCopyFailsKeepsTheCause) {
   for (const TFehler& fehler : {FehlerVon([&] { plattform::Dateigroesse(name); }),
                                 FehlerVon([&] { eingabe.Oeffne(name); })}) {
     EXPECT_EQ(fehler.code, ENOENT);
-    EXPECT_TRUE(fehler.zusammenhang == u"Kopieren von \"" + name + u"\"");
+    EXPECT_TRUE(fehler.zusammenhang == u"Kopieren in den Ordner \"" + ordner.Name("fehlt") + u"\"");
   }
   EXPECT_EQ(LxFiles::DateiGroesse(name), -1);
   if (tmp != nullptr) {

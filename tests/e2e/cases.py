@@ -699,6 +699,11 @@ def dash_cases():
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   shell='exec "$0" - - < test.brl >> test.brl', console_on_stderr=True,
                   files={"test.brl": WORKED}, err=same_file("-", "-"), **posix_only())
+    yield Case("- from a pipe without a folder for its copy", ["-", "test2.brl"],
+               lambda p: banner(p) + settings("-", "test2.brl")
+               + f'Lade Indatei "-"...{BEL}Fehler!\r\nDie Indatei "-" konnte nicht geladen werden!\r\n',
+               stdin=WORKED, env=lambda: {"TMPDIR": "{dir}/fehlt"},
+               err=cause("Indatei", "-", '"{dir}/fehlt": ' + ENOENT), **posix_only())
     yield refused("- as the input with nothing on standard input", ["-", "test2.brl"],
                   'Die Indatei "-" ist leer!\r\n', stdin=b"", err=cause("Indatei", "-", EMPTY), **posix_only())
     yield Case("./- reaches a file named -", ["./-", "./-.brl"], run_of("./-", "./-.brl"),

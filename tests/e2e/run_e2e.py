@@ -84,7 +84,7 @@ def run(config, case, folder, mode):
     if case.shell:
         command = ["bash", "-c", case.shell, binary]
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all")
-    env.update(case.env() if case.env else {})
+    env.update({k: v.replace("{dir}", folder) for k, v in (case.env() if case.env else {}).items()})
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
