@@ -72,6 +72,8 @@ zwischen den beiden Kopien.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The completion in /usr/share/bash-completion/completions is loaded by that package only.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # One package: the program and the compressed man pages, changelog and copyright file; the plain
 # man pages and the license text are for `cmake --install`.

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # bash completion for brldoppel: file names for the input and the output, then the parameters
-# /L:n (n = 0-99), /? and /H; "--help" and "--version" where they may stand, alone.
+# /L:n (n = 0-99), /? and /H; "--help" and "--version" where they may stand, alone; "-" for
+# standard input or standard output.
 
 # The words of the command line up to the cursor, with their quotes and backslashes taken off
 # as the shell takes them, into _brldoppel_woerter; the last one is the word being completed,
@@ -65,8 +66,10 @@ _brldoppel() {
   if ((dateien < 2)); then
     compopt -o filenames
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    # "-" alone is standard input as the first name, standard output as the second.
+    [[ $cur == - ]] && kandidaten=(-)
     if ((${#davor[@]} == 0)) && [[ $cur == -* ]]; then
-      kandidaten=(--help --version)
+      kandidaten+=(--help --version)
     fi
   elif [[ $cur == /[Ll]:* ]]; then
     for ((i = 0; i <= 99; i++)); do

@@ -55,6 +55,7 @@ struct TKopie {
   int fd = -1;
   std::int64_t groesse = -1;
   int fehler = 0;
+  std::string ordner{};  // where the copy could not be made, if that stopped it
 };
 std::vector<TKopie> kopien;
 
@@ -62,11 +63,16 @@ bool NurEinmalLesbar(const struct stat& st) {
   return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISBLK(st.st_mode);
 }
 
+// The folder of the copies: $TMPDIR, else /tmp.
+std::string Temporaerordner() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 // An unnamed file in $TMPDIR, else /tmp: it vanishes with the process however it ends, and it
 // keeps memory constant however much the pipe delivers.
 int UnbenannteTemporaerdatei() {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string ordner = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  const std::string ordner = Temporaerordner();
 #ifdef O_TMPFILE
   const int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
@@ -78,9 +84,10 @@ int UnbenannteTemporaerdatei() {
 }
 
 // Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
-// fehler the error that stopped the copy.
-int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
+// fehler the error that stopped the copy, with imOrdner where the copy's folder refused it.
+int KopiereGanz(int fd, std::int64_t& groesse, int& fehler, bool& imOrdner) {
   const int kopie = UnbenannteTemporaerdatei();
+  imOrdner = kopie < 0;
   if (kopie < 0) {
     fehler = errno;
     return -1;
@@ -101,6 +108,7 @@ int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         fehler = w < 0 ? errno : ENOSPC;
+        imOrdner = true;
         ::close(kopie);
         return -1;
       }
@@ -110,6 +118,12 @@ int KopiereGanz(int fd, std::int64_t& groesse, int& fehler) {
   }
   ::close(kopie);
   return -1;
+}
+
+// Why a copy failed: where its folder refused it, that folder is the name of the step.
+EInOutError KopieFehlt(const TKopie& kopie, std::u16string_view name) {
+  if (!kopie.ordner.empty()) return Fehler(kopie.fehler, u"Kopieren in den Ordner", kopie.ordner);
+  return Fehler(kopie.fehler, u"Kopieren von", name);
 }
 
 const TKopie* GefundeneKopie(const std::string& name) {
@@ -126,8 +140,10 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
   const int quelle = fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (quelle < 0) k.fehler = errno;
   if (quelle >= 0) {
-    k.fd = KopiereGanz(quelle, k.groesse, k.fehler);
+    bool imOrdner = false;
+    k.fd = KopiereGanz(quelle, k.groesse, k.fehler, imOrdner);
     if (k.fd < 0) k.groesse = -1;
+    if (imOrdner) k.ordner = Temporaerordner();
     if (fd < 0) ::close(quelle);
   }
   kopien.push_back(k);
@@ -411,7 +427,10 @@ TOrt FindeOrt(const std::string& pfad) {
     if (proc < 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
     if (proc == 1 && !IstEigenerProzess(ordner, name)) {
       const int nummer = Deskriptornummer(name);
-      if (nummer < 0 || !IstDeskriptorordner(ordner)) throw Fehler(EACCES, u"Folgen der Verknüpfung in /proc", name);
+      if (nummer < 0 || !IstDeskriptorordner(ordner)) {
+        throw EInOutError::Regel(u"Verknüpfung in /proc abgelehnt", EACCES, u"Folgen der Verknüpfung",
+                                 posix::VonSystem(name));
+      }
       if (letzte) {
         ort.deskriptor = nummer;
         return ort;
@@ -423,7 +442,8 @@ TOrt FindeOrt(const std::string& pfad) {
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
     if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
-      throw Fehler(EACCES, u"Folgen der Verknüpfung", name);
+      throw EInOutError::Regel(u"Verknüpfung eines anderen Benutzers in einem geteilten Ordner abgelehnt",
+                               EACCES, u"Folgen der Verknüpfung", posix::VonSystem(name));
     }
     const std::string ziel = LiesLink(ort.ordner.Get(), name);
     if (ziel.front() == '/') ort.ordner = HalteOrdner(AT_FDCWD, "/");
@@ -444,7 +464,8 @@ void PruefeFremdeDatei(int ordnerFd, const struct stat& ziel, const std::string&
   if (::fstat(ordnerFd, &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
   const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & (S_IWOTH | S_IWGRP)) != 0;
   if (geteilt && ziel.st_uid != ordner.st_uid) {
-    throw Fehler(EACCES, u"Schreiben in die Datei eines anderen Benutzers im geteilten Ordner", name);
+    throw EInOutError::Regel(u"Datei eines anderen Benutzers in einem geteilten Ordner abgelehnt", EACCES,
+                             u"Öffnen von", posix::VonSystem(name));
   }
 }
 
@@ -592,15 +613,22 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
 // Whether two descriptions name the same file.
 bool DieselbeDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The target the walk reached is the input itself, under whatever name.
+EInOutError EingabeAlsZiel(std::u16string_view name) {
+  return EInOutError::Regel(u"Die Outdatei ist die Indatei", EINVAL, u"Vergleichen mit der Indatei", name);
+}
+
 // Raises unless the name basis in the folder still leads to the file ziel: another process
 // may have removed or replaced it, and then what was written never reached the target.
 void PruefeNamen(int ordnerFd, const std::string& basis, int ziel) {
   struct stat datei, name;
   if (::fstat(ziel, &datei) != 0) throw Fehler(errno, u"Prüfen von", basis);
-  if (::fstatat(ordnerFd, basis.c_str(), &name, AT_SYMLINK_NOFOLLOW) != 0) {
-    throw Fehler(errno, u"Prüfen des Namens von", basis);
+  const bool da = ::fstatat(ordnerFd, basis.c_str(), &name, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!da && errno != ENOENT) throw Fehler(errno, u"Prüfen des Namens von", basis);
+  if (!da || !DieselbeDatei(datei, name)) {
+    throw EInOutError::Regel(u"Der Name führt nicht mehr zu der geschriebenen Datei", ESTALE,
+                             u"Prüfen des Namens von", posix::VonSystem(basis));
   }
-  if (!DieselbeDatei(datei, name)) throw Fehler(ESTALE, u"Prüfen des Namens von", basis);
 }
 
 // Writing in place, where the target's folder takes no new file but the target may be
@@ -651,7 +679,7 @@ std::int64_t Dateigroesse(std::u16string_view Name) {
   if (::stat(n.c_str(), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
   if (NurEinmalLesbar(st)) {
     const TKopie& kopie = Kopie(n);
-    if (kopie.fd < 0) throw Fehler(kopie.fehler, u"Kopieren von", Name);
+    if (kopie.fd < 0) throw KopieFehlt(kopie, Name);
     return kopie.groesse;
   }
   return static_cast<std::int64_t>(st.st_size);
@@ -702,7 +730,7 @@ void TEingabedatei::Oeffne(std::u16string_view Name) {
   }
   // Each opening gets a descriptor of its own onto the copy, with its own lifetime.
   if (kopie != nullptr) {
-    if (kopie->fd < 0) throw Fehler(kopie->fehler, u"Kopieren von", Name);
+    if (kopie->fd < 0) throw KopieFehlt(*kopie, Name);
     fd = ::fcntl(kopie->fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw Fehler(errno, u"Öffnen von", Name);
   }
@@ -762,7 +790,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
   if (ort.deskriptor >= 0) {
     struct stat st;
     if (::fstat(ort.deskriptor, &st) != 0) throw Fehler(errno, u"Öffnen von", Name);
-    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
+    if (istEingabe(st)) throw EingabeAlsZiel(Name);
     // What is written goes through that very descriptor: at its offset, in its append mode,
     // into a pipe, a terminal or a file alike, which is never replaced or cut.
     fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
@@ -785,7 +813,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
     vorhanden = false;
   }
   if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
-  if (vorhanden && istEingabe(alt)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
+  if (vorhanden && istEingabe(alt)) throw EingabeAlsZiel(Name);
   if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
   if (vorhanden) PruefeFremdeDatei(ordner_, alt, basis_);
   int fd;
@@ -804,7 +832,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
     if (zielFd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
     struct stat st;
     if (::fstat(static_cast<int>(zielFd_), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
-    if (istEingabe(st)) throw Fehler(EINVAL, u"Vergleichen mit der Indatei", Name);
+    if (istEingabe(st)) throw EingabeAlsZiel(Name);
     fd = UnbenannteTemporaerdatei();
     if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", Name);
     art_ = TArt::AnOrt;

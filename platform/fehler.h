@@ -31,19 +31,35 @@ class EInOutError : public Exception {
 
   /// A step that the system refused with ErrorCode: the message "Ein-/Ausgabefehler <code>",
   /// the context Tat followed by the name in double quotes, where there is one
-  /// ("Lesen von \"buch.brl\"").
+  /// ("Lesen von \"buch.brl\""). The system's text for the code says why.
   static EInOutError System(int ErrorCode, std::u16string_view Tat, std::u16string_view Name = {}) {
-    return EInOutError(u"Ein-/Ausgabefehler " + Dezimal(ErrorCode), ErrorCode, Kontext(Tat, Name));
+    EInOutError e(u"Ein-/Ausgabefehler " + Dezimal(ErrorCode), ErrorCode, Kontext(Tat, Name));
+    e.vomSystem_ = true;
+    e.name_ = Name;
+    return e;
+  }
+  /// A step that the tool's own rule refused: Grund, in German, is the message and says why;
+  /// ErrorCode is the system's code that stands nearest to it; the context as for System.
+  static EInOutError Regel(std::u16string Grund, int ErrorCode, std::u16string_view Tat,
+                           std::u16string_view Name = {}) {
+    EInOutError e(std::move(Grund), ErrorCode, Kontext(Tat, Name));
+    e.name_ = Name;
+    return e;
   }
   /// A file that ended before the size it was measured with: it changed while it was read.
   /// ErrorCode 0, as the system reported nothing; the context as for System.
   static EInOutError Veraendert(std::u16string_view Tat, std::u16string_view Name = {}) {
-    return EInOutError(u"Die Datei hat sich beim Lesen verändert", 0, Kontext(Tat, Name));
+    return Regel(u"Die Datei hat sich beim Lesen verändert", 0, Tat, Name);
   }
 
   std::u16string KlassenName() const override { return u"EInOutError"; }
   int ErrorCode() const { return errorCode_; }
   const std::u16string& Zusammenhang() const { return zusammenhang_; }
+  /// True when the system refused the step: the system's text for ErrorCode says why; else
+  /// the message does.
+  bool VomSystem() const { return vomSystem_; }
+  /// The name the refused step was on: a file, or one component of a path that was walked.
+  const std::u16string& Name() const { return name_; }
 
  private:
   static std::u16string Kontext(std::u16string_view tat, std::u16string_view name) {
@@ -58,6 +74,8 @@ class EInOutError : public Exception {
 
   int errorCode_;
   std::u16string zusammenhang_;
+  bool vomSystem_ = false;
+  std::u16string name_;
 };
 
 /// Raised in place of std::bad_alloc, so that running out of memory is reported like any error.

@@ -30,6 +30,8 @@ bool AendereKonsolenmodus(StandardKanal Kanal, std::uint32_t Setzen, std::uint32
   return ::SetConsoleMode(h, modus) != 0;
 }
 
+std::u16string_view KonsolenZeilenende() { return u"\r\n"; }
+
 void SchreibeStandardausgabe(std::u16string_view Text) {
   if (Text.empty()) return;
   const UINT codepage = Ausgabecodepage();
@@ -49,6 +51,14 @@ void SchreibeStandardausgabe(std::u16string_view Text) {
     erledigt += geschrieben;
   }
 }
+
+void OeffneKonsole() {}
+
+void KonsoleAufStandardfehler() {}
+
+bool ZeigtUrsachen() { return false; }
+
+void SchreibeStandardfehler(std::u16string_view) {}
 
 std::u16string Anzeigename(std::u16string_view Name) { return std::u16string(Name); }
 

@@ -15,7 +15,11 @@ namespace {
 
 bool Status(std::u16string_view name, struct stat& st) {
   const std::string n = posix::Dateiname(name);
-  return !n.empty() && ::stat(n.c_str(), &st) == 0;
+  if (n.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return ::stat(n.c_str(), &st) == 0;
 }
 
 std::string AktuellerOrdner() {
@@ -56,9 +60,34 @@ bool DateiExistiert(std::u16string_view Name) {
   return Status(Name, st) && !S_ISDIR(st.st_mode);
 }
 
+int Suchfehler(std::u16string_view Name) {
+  struct stat st;
+  if (!Status(Name, st)) return errno;
+  return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
 bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
   struct stat a, b;
   return Status(Name1, a) && Status(Name2, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::u16string Dateiname(std::u16string_view Name, bool Ausgabe) {
+  if (Name != u"-") return std::u16string(Name);
+  return Ausgabe ? u"/proc/self/fd/1" : u"/proc/self/fd/0";
+}
+
+bool FuehrtZurStandardausgabe(std::u16string_view Name) {
+  if (Name == u"-") return true;
+  // A name that is not there, or a standard output that is not open, answers no; any other
+  // refusal leaves the question open.
+  const auto unbeantwortet = [](int fehler) {
+    return fehler != ENOENT && fehler != ENOTDIR && fehler != EBADF && fehler != ENAMETOOLONG &&
+           fehler != ELOOP && fehler != EACCES;
+  };
+  struct stat name, ausgabe;
+  if (!Status(Name, name)) return unbeantwortet(errno);
+  if (::fstat(STDOUT_FILENO, &ausgabe) != 0) return unbeantwortet(errno);
+  return name.st_dev == ausgabe.st_dev && name.st_ino == ausgabe.st_ino;
 }
 
 bool IstDateinameMitOrdner(std::u16string_view Argument) {

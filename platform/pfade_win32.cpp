@@ -79,4 +79,15 @@ bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
 
 bool IstDateinameMitOrdner(std::u16string_view) { return false; }
 
+int Suchfehler(std::u16string_view Name) {
+  if (DateiExistiert(Name)) return 0;
+  const DWORD attribute = ::GetFileAttributesW(win32::Dateiname(Name).c_str());
+  if (attribute == INVALID_FILE_ATTRIBUTES) return static_cast<int>(::GetLastError());
+  return (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_DIRECTORY : ERROR_FILE_NOT_FOUND;
+}
+
+std::u16string Dateiname(std::u16string_view Name, bool) { return std::u16string(Name); }
+
+bool FuehrtZurStandardausgabe(std::u16string_view) { return false; }
+
 }  // namespace plattform

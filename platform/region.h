@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The user's region: the process-wide format settings (the names that date formatting would
-// use) and the upper-casing of single characters.
+// use), the upper-casing of single characters and the system's texts for errors.
 
 #include <array>
 #include <string>
@@ -19,6 +19,10 @@ struct TFormatSettings {
 TFormatSettings& FormatSettings();
 /// Fills the process-wide record from the user's locale, leaving the process's own locale alone.
 void LadeFormatSettings();
+
+/// The system's text for the error code, in the user's language where the system has it
+/// (POSIX: errno through strerror_l with the user's locale; Windows: FormatMessageW).
+std::u16string Systemtext(int Fehlercode);
 
 /// The capital of c, as the system upper-cases it; c itself when its capital is not one 16-bit
 /// character.

@@ -58,6 +58,17 @@ void LadeFormatSettings() {
   ::freelocale(loc);
 }
 
+std::u16string Systemtext(int Fehlercode) {
+  // The user's locale, as the environment names it; the process's own stays "C".
+  locale_t loc = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) loc = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return posix::VonSystem(std::strerror(Fehlercode));
+  const std::string satz = ::nl_langinfo_l(CODESET, loc);
+  const std::u16string text = NachUtf16(::strerror_l(Fehlercode, loc), satz.c_str());
+  ::freelocale(loc);
+  return text;
+}
+
 namespace {
 
 locale_t Utf8Gebietsschema() {

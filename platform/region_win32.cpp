@@ -31,6 +31,15 @@ void LadeFormatSettings() {
   }
 }
 
+std::u16string Systemtext(int Fehlercode) {
+  wchar_t puffer[512];
+  DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             static_cast<DWORD>(Fehlercode), 0, puffer, 512, nullptr);
+  // The system ends its text with a line end.
+  while (n > 0 && (puffer[n - 1] == L'\r' || puffer[n - 1] == L'\n' || puffer[n - 1] == L' ')) --n;
+  return std::u16string(reinterpret_cast<const char16_t*>(puffer), n);
+}
+
 char16_t GrossBuchstabe(char16_t c) {
   wchar_t zeichen[1] = {static_cast<wchar_t>(c)};
   ::CharUpperBuffW(zeichen, 1);

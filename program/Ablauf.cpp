@@ -62,6 +62,7 @@ void Verarbeite() {
   SchreibeZeile(u"Fehler!");
   SchreibeZeile(Format(u"Es konnte kein Format aus der Indatei \"%s\" ermittelt werden!",
                        {plattform::Anzeigename(Indatei)}));
+  LxKonsole::MeldeUrsache(u"Indatei", Indatei, GrundOhneFormat());
 }
 
 void SetzeFehlermodusZurueck() { plattform::SetErrorMode(AlterFehlermodus); }
@@ -75,7 +76,7 @@ void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
 
 namespace {
 
-// The exit status when standard output cannot be written at all, not even for the report.
+// The exit status when the console cannot be written from the start, not even for the report.
 constexpr int kStatusKonsoleUnbrauchbar = 3;
 
 // Reports an escaping error; gives the exit status.
@@ -83,7 +84,8 @@ int BerichteUndEnde(const plattform::Exception& e) {
   try {
     BerichteFehler(e.KlassenName(), e.Message());
     return Exitstatus;
-  } catch (const plattform::Exception&) {
+  } catch (const plattform::Exception& konsole) {
+    LxKonsole::MeldeUrsache(u"Konsole", {}, LxKonsole::UrsacheVon(konsole));
     return kStatusKonsoleUnbrauchbar;
   }
 }
@@ -102,6 +104,7 @@ int ProgrammHauptteil() {
       ZeigeVersion();
       return Exitstatus;
     }
+    WaehleKonsole();
     Initialisiere();
     if (lang == TLangeOption::Hilfe) {
       ZeigeHilfe(false);

@@ -2,6 +2,7 @@
 #include "program/Laufzustand.h"
 
 #include "platform/konsole.h"
+#include "platform/pfade.h"
 
 namespace brldoppel {
 
@@ -14,6 +15,9 @@ std::unique_ptr<TEingabe> InListe;
 std::unique_ptr<TDoppelseiten> OutListe;
 std::uint32_t AlterFehlermodus = 0;
 int Exitstatus = 0;
+
+std::u16string Eingabename() { return plattform::Dateiname(Indatei, false); }
+std::u16string Ausgabename() { return plattform::Dateiname(Outdatei, true); }
 
 void Piepe(plattform::TAusgang Ausgang) {
   plattform::MessageBeep();

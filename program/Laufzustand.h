@@ -24,6 +24,11 @@ extern std::unique_ptr<TDoppelseiten> OutListe;  // the doubled pages; exists on
 extern std::uint32_t AlterFehlermodus;
 extern int Exitstatus;
 
+/// The names by which the file routines reach the input and the output: "-" stands for
+/// standard input and standard output on POSIX; the run state keeps the names as typed.
+std::u16string Eingabename();
+std::u16string Ausgabename();
+
 /// Sounds the beep that precedes an error output and sets the exit status for that outcome.
 void Piepe(plattform::TAusgang Ausgang = plattform::TAusgang::Fehlschlag);
 

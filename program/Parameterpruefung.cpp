@@ -9,6 +9,7 @@
 #include "platform/pfade.h"
 #include "platform/konsole.h"
 #include "platform/prozess.h"
+#include "platform/region.h"
 #include "program/Kopfdaten.h"
 #include "program/Laufzustand.h"
 
@@ -112,10 +113,31 @@ void ZeigeVersion() {
   SchreibeZeile(Format(u"Lizenz: %s", {kLizenz}));
 }
 
+namespace {
+
+// The process's command line, split once as the tool splits it: the choice of the console and
+// the check must see the same names, also where the file system, asked whether a folder begins
+// an absolute path, would answer otherwise the second time.
+const LxParameter::TParamClass& Befehlszeile() {
+  static const LxParameter::TParamClass parameter = [] {
+    LxConst::TCharSet parameterzeichen;
+    parameterzeichen.set(u'/');
+    return LxParameter::TParamClass({}, parameterzeichen, true);
+  }();
+  return parameter;
+}
+
+}  // namespace
+
+void WaehleKonsole() {
+  const LxParameter::TParamClass& parameter = Befehlszeile();
+  if (parameter.DateienCount() == 2 && plattform::FuehrtZurStandardausgabe(parameter.Dateien(2))) {
+    plattform::KonsoleAufStandardfehler();
+  }
+}
+
 bool PruefeParameter() {
-  LxConst::TCharSet parameterzeichen;
-  parameterzeichen.set(u'/');
-  const LxParameter::TParamClass parameter({}, parameterzeichen, true);
+  const LxParameter::TParamClass& parameter = Befehlszeile();
 
   for (int i = 1; i <= parameter.ParameterCount(); ++i) {
     const std::u16string p = parameter.Parameter(i);
@@ -140,19 +162,28 @@ bool PruefeParameter() {
   Indatei = parameter.Dateien(1);
   Outdatei = parameter.Dateien(2);
 
-  if (!plattform::DateiExistiert(Indatei)) {
+  const std::u16string ein = Eingabename();
+  const std::u16string aus = Ausgabename();
+  if (!plattform::DateiExistiert(ein)) {
     Verweigere(Format(u"Die Indatei \"%s\" existiert nicht!", {plattform::Anzeigename(Indatei)}));
+    LxKonsole::MeldeUrsache(u"Indatei", Indatei, plattform::Systemtext(plattform::Suchfehler(ein)));
     return false;
   }
-  const std::u16string vollOut = plattform::VollerPfad(Outdatei);
-  const std::u16string vollIn = plattform::VollerPfad(Indatei);
-  // One file under two names (a link, an alias) would be overwritten by its own copy.
-  if (GleichOhneGrossKlein(vollOut, vollIn) || plattform::DieselbeDatei(Indatei, Outdatei)) {
+  const std::u16string vollOut = plattform::VollerPfad(aus);
+  const std::u16string vollIn = plattform::VollerPfad(ein);
+  // One file under two names (a link, an alias, "-") would be overwritten by its own copy.
+  const bool gleicherName = GleichOhneGrossKlein(vollOut, vollIn);
+  if (gleicherName || plattform::DieselbeDatei(ein, aus)) {
     Verweigere(u"In- und Outdatei dürfen nicht denselben Namen haben!");
+    LxKonsole::MeldeUrsache(u"Outdatei", Outdatei,
+                            Format(gleicherName ? u"Derselbe Name wie die Indatei \"%s\""
+                                                : u"Dieselbe Datei wie die Indatei \"%s\"",
+                                   {plattform::Anzeigename(Indatei)}));
     return false;
   }
-  if (LxFiles::DateiGroesse(Indatei) == 0) {
+  if (LxFiles::DateiGroesse(ein) == 0) {
     Verweigere(Format(u"Die Indatei \"%s\" ist leer!", {plattform::Anzeigename(Indatei)}));
+    LxKonsole::MeldeUrsache(u"Indatei", Indatei, u"Die Datei hat 0 Bytes");
     return false;
   }
   return true;

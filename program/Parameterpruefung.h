@@ -10,6 +10,11 @@
 
 namespace brldoppel {
 
+/// Sends the console text to standard error where the command line's output is written
+/// through standard output (POSIX: "-", /dev/stdout, the file that standard output is), so
+/// that the output holds the doubled text alone. Runs before anything is printed.
+void WaehleKonsole();
+
 /// Reads the command line into Leerzeilen, Indatei and Outdatei and tests the input file.
 /// False when the run must not go on; the reason has then been printed.
 bool PruefeParameter();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "lib/LxFiles/LxFiles.h"
@@ -26,34 +27,44 @@ std::int32_t Begrenzt(std::int64_t wert) {
 }
 
 // Completes a step's console line with "OK.", or with the beep, "Fehler!" and the step's own
-// message; gives whether the step succeeded.
-bool SchliesseZeileAb(bool gelungen, std::u16string_view Meldung) {
-  if (gelungen) {
+// message, and then says why on standard error; gives whether the step succeeded.
+bool SchliesseZeileAb(const std::optional<LxKonsole::TUrsache>& ursache, std::u16string_view Meldung,
+                      std::u16string_view was, std::u16string_view name) {
+  if (!ursache) {
     SchreibeZeile(u"OK.");
     return true;
   }
   Piepe();
   SchreibeZeile(u"Fehler!");
   SchreibeZeile(Meldung);
+  LxKonsole::MeldeUrsache(was, name, *ursache);
   return false;
+}
+
+// Runs a step; gives why it failed, or nothing.
+template <class Schritt>
+std::optional<LxKonsole::TUrsache> Versuche(Schritt schritt) {
+  try {
+    schritt();
+    return std::nullopt;
+  } catch (const plattform::Exception& e) {
+    return LxKonsole::UrsacheVon(e);
+  } catch (const std::bad_alloc&) {
+    return LxKonsole::UrsacheVon(plattform::EOutOfMemory());
+  }
 }
 
 }  // namespace
 
 bool LadeIndatei() {
   Schreibe(Format(u"Lade Indatei \"%s\"...", {plattform::Anzeigename(Indatei)}));
-  bool geladen;
-  try {
-    InListe->Oeffne(Indatei);
+  const auto ursache = Versuche([] {
+    InListe->Oeffne(Eingabename());
     InListe->Strom().Pruefe();
-    geladen = true;
-  } catch (const plattform::Exception&) {
-    geladen = false;
-  } catch (const std::bad_alloc&) {
-    geladen = false;
-  }
-  return SchliesseZeileAb(geladen, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!",
-                                          {plattform::Anzeigename(Indatei)}));
+  });
+  return SchliesseZeileAb(ursache, Format(u"Die Indatei \"%s\" konnte nicht geladen werden!",
+                                          {plattform::Anzeigename(Indatei)}),
+                          u"Indatei", Indatei);
 }
 
 bool ErmittleFormat() {
@@ -70,6 +81,13 @@ bool ErmittleFormat() {
   return MaxBreite > -1 && MaxZeilen > -1;
 }
 
+std::u16string GrundOhneFormat() {
+  if (InListe && InListe->Strom().Befund().Format.Zeilen > std::numeric_limits<std::int32_t>::max()) {
+    return u"Kein Seitenformat: eine Seite hat mehr als 2147483647 Zeilen";
+  }
+  return u"Kein Seitenformat: die Datei enthält keinen Text";
+}
+
 void VerdoppleSeiten() {
   Schreibe(u"Verdopple Seiten...");
   OutListe->Beginne(*InListe, MaxZeilen, Leerzeilen);
@@ -78,30 +96,25 @@ void VerdoppleSeiten() {
 
 bool SpeichereOutdatei() {
   Schreibe(Format(u"Speichere Outdatei \"%s\"...", {plattform::Anzeigename(Outdatei)}));
-  bool gespeichert;
-  try {
+  const auto ursache = Versuche([] {
     // Without a page there is nothing to write; the cut alone would not notice when a
     // byte-order mark stands in the file.
-    if (OutListe->Leer()) throw plattform::EInOutError(u"");
-    plattform::TAusgabedatei datei(Outdatei, &InListe->Datei());
+    if (OutListe->Leer()) throw plattform::EInOutError(u"Die Indatei enthält keine Seite");
+    plattform::TAusgabedatei datei(Ausgabename(), &InListe->Datei());
     // A device or a pipe cannot be cut afterwards: it gets the final bytes only.
     OutListe->SaveToFile(datei, !datei.Direkt());
     // What was counted in the first pass must still hold for what was written.
-    if (!InListe->Unveraendert()) throw plattform::EInOutError(u"");
+    if (!InListe->Unveraendert()) throw plattform::EInOutError(u"Die Indatei hat sich während des Laufs verändert");
     datei.BeendeSchreiben();
     if (!datei.Direkt() && !LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) {
-      throw plattform::EInOutError(u"");
+      throw plattform::EInOutError(u"Das Dateiende konnte nicht abgeschnitten werden");
     }
     datei.Uebernimm();
-    gespeichert = true;
-  } catch (const plattform::Exception&) {
-    gespeichert = false;
-  } catch (const std::bad_alloc&) {
-    gespeichert = false;
-  }
-  return SchliesseZeileAb(gespeichert,
+  });
+  return SchliesseZeileAb(ursache,
                           Format(u"Die Outdatei \"%s\" konnte nicht gespeichert werden!",
-                                 {plattform::Anzeigename(Outdatei)}));
+                                 {plattform::Anzeigename(Outdatei)}),
+                          u"Outdatei", Outdatei);
 }
 
 }  // namespace brldoppel

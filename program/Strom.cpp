@@ -54,7 +54,7 @@ void TStrom::Pruefe() {
   textart_.nurAscii = marke.art == TArt::Utf8;
   textart_.ansiDarstellbar = marke.art != TArt::Ansi;
   if (textart_.breit() && (groesse_ - beginn_) % 2 != 0) {
-    throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    throw plattform::EEncodingError(u"UTF-16 mit einer ungeraden Zahl von Bytes");
   }
   befund_ = TBefund();
   zaehler_ = texte::TFormatZaehler();
@@ -115,7 +115,7 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
     const bool zeilenende = n != texte::kKeine;
     if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, utf8);
     const Sicht stueck = v.substr(0, n);
-    PruefeKodierung(stueck);
+    PruefeKodierung(stueck, position);
     const std::size_t ff = hatFF ? texte::kKeine : stueck.find(Ch('\f'));
     if (ff != texte::kKeine) {
       vor += breite(stueck.substr(0, ff));
@@ -137,22 +137,34 @@ std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t pos
   }
 }
 
-// The encoding of a stretch that ends at a character's edge: valid, and whether the output
-// still fits the ANSI code page.
+// The encoding of a stretch that ends at a character's edge and begins at character anfang
+// of the text: valid, and whether the output still fits the ANSI code page.
 template <class Ch>
-bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text) {
+bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   if constexpr (sizeof(Ch) == 1) {
     if (textart_.art != TArt::Utf8) return false;
     const texte::TUtf8Pruefung pruefung = texte::PruefeUtf8(text, textart_.ansiDarstellbar, kern_);
-    if (!pruefung.gueltig) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    if (!pruefung.gueltig) {
+      throw plattform::EEncodingError(u"Ungültiges UTF-8 bei Byte " + ByteNummer(anfang + texte::ErsteUngueltigeStelle(text), 1));
+    }
     textart_.nurAscii = textart_.nurAscii && pruefung.nurAscii;
     textart_.ansiDarstellbar = textart_.ansiDarstellbar && pruefung.ansiDarstellbar;
     return !pruefung.nurAscii;
   } else {
-    if (!kern_.PaareVollstaendig(text)) throw plattform::EEncodingError(u"Ungültige Zeichenfolge in der Datei");
+    if (!kern_.PaareVollstaendig(text)) {
+      throw plattform::EEncodingError(u"Ungepaartes Surrogat in UTF-16 bei Byte " +
+                                      ByteNummer(anfang + texte::ErsterUngepaarter(text), 2));
+    }
     textart_.ansiDarstellbar = textart_.ansiDarstellbar && plattform::AnsiDarstellbar(text);
     return false;
   }
+}
+
+// The number of a character's first byte in the file, counted from 1 as cmp counts, its mark
+// included.
+std::u16string TStrom::ByteNummer(std::uint64_t zeichen, std::uint64_t breite) const {
+  const std::string ziffern = std::to_string(beginn_ + zeichen * breite + 1);
+  return std::u16string(ziffern.begin(), ziffern.end());
 }
 
 // The lines of a stretch counted by the kernel.
@@ -161,9 +173,9 @@ void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   texte::TZeilenenden enden;
   if constexpr (sizeof(Ch) == 1) {
     // UTF-8 beyond ASCII is measured in units, not bytes.
-    enden = kern_.ZaehleFormat(text, PruefeKodierung(text), zaehler_);
+    enden = kern_.ZaehleFormat(text, PruefeKodierung(text, anfang), zaehler_);
   } else {
-    PruefeKodierung(text);
+    PruefeKodierung(text, anfang);
     enden = kern_.ZaehleFormat(text, zaehler_);
   }
   if (enden.letztesFF != texte::kKeine) letztesFF_ = anfang + enden.letztesFF;

@@ -193,7 +193,8 @@ class TStrom {
   template <class Ch>
   std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
   template <class Ch>
-  bool PruefeKodierung(std::basic_string_view<Ch> text);
+  bool PruefeKodierung(std::basic_string_view<Ch> text, std::uint64_t anfang);
+  std::u16string ByteNummer(std::uint64_t zeichen, std::uint64_t breite) const;
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);
   // Gives the number of pages doubled.

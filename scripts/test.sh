@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/pakete.sh
 installiere_fehlende cmake g++ make libgtest-dev googletest python3 g++-mingw-w64-x86-64 wine wine64 \
-  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian strace acl || exit 1
+  groff-base man-db dpkg-dev file unzip clang libclang-rt-14-dev lintian strace acl locales || exit 1
 
 # The Windows build runs its unit tests and the same end-to-end tables under Wine.
 export WINEDEBUG=-all
@@ -61,8 +61,9 @@ deb_pruefen() {
     echo "brldoppel ist schon installiert: Installation übersprungen"
     return 0
   fi
-  # Each output is taken whole before it is matched: a grep -q that stops at its match would
-  # close the pipe on a program still writing, and the program rightly fails on that.
+  # Each output is taken whole, as the help of /? and --help are compared. A grep -q that stops
+  # at its match would close the pipe on a program still writing: the program then goes on
+  # without its console and ends with the status of its job, 0 for the help.
   local hilfe langehilfe version
   dpkg -i "$deb" &&
     hilfe=$(/usr/bin/brldoppel /?) &&

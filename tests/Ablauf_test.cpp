@@ -12,7 +12,8 @@ TEST(Ablauf, ErrorReportIsOneLineAfterAnEmptyOne) {
   testhilfen::TAusgabeMitschnitt konsole;
   brldoppel::BerichteFehler(u"EInOutError", u"");
   brldoppel::BerichteFehler(u"EOutOfMemory", u"Zu wenig Arbeitsspeicher");
-  EXPECT_EQ(konsole.Text(), "\r\nEInOutError: \r\n\r\nEOutOfMemory: Zu wenig Arbeitsspeicher\r\n");
+  EXPECT_EQ(konsole.Text(),
+            testhilfen::KonsolenBytes(u"\r\nEInOutError: \r\n\r\nEOutOfMemory: Zu wenig Arbeitsspeicher\r\n"));
 }
 
 TEST(Ablauf, ZeigeEinstellungenPrintsNamesAsTypedAndTheSignedCount) {

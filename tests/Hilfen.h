@@ -42,7 +42,8 @@ class TAusgabeMitschnitt {
   int alt_ = -1;
 };
 
-/// The bytes that console output of Text arrives as when standard output is a file.
+/// The bytes that console output of Text arrives as when standard output is a file: in the
+/// console's encoding, each CR LF of Text as the console's line end (LF on POSIX).
 std::string KonsolenBytes(std::u16string_view Text);
 
 /// The system's error code for a file that is missing from an existing folder.

@@ -217,7 +217,7 @@ TEST_F(Seiten, ConsoleLinesOfTheSteps) {
   OutListe = std::make_unique<TDoppelseiten>();
   ErmittleFormat();
   VerdoppleSeiten();
-  EXPECT_EQ(konsole.Text(), "Ermittle Format...Verdopple Seiten...OK.\r\n");
+  EXPECT_EQ(konsole.Text(), testhilfen::KonsolenBytes(u"Ermittle Format...Verdopple Seiten...OK.\r\n"));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #endif
 
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "lib/LxFiles/LxFiles.h"
 #include "platform/fehler.h"
@@ -121,7 +123,52 @@ TEST(Dateien, ARefusalKeepsTheSystemsCodeAndTheName) {
   EXPECT_EQ(ordner.Lies("eins.brl"), "x");
 }
 
+// On POSIX "-" alone stands for standard input as the first name and for standard output as
+// the second; every other name is itself, and Windows keeps "-" as a file name.
+TEST(Pfade, DashStandsForStandardInputAndOutput) {
+  const struct {
+    std::u16string name;
+    bool ausgabe;
+    std::u16string posix;
+  } faelle[] = {
+      {u"-", false, u"/proc/self/fd/0"}, {u"-", true, u"/proc/self/fd/1"}, {u"./-", false, u"./-"},
+      {u"./-", true, u"./-"},           {u"--", true, u"--"},              {u"-.brl", false, u"-.brl"},
+      {u"a/-", true, u"a/-"},           {u" -", false, u" -"},
+  };
+  for (const auto& f : faelle) {
+#if defined(_WIN32)
+    EXPECT_TRUE(plattform::Dateiname(f.name, f.ausgabe) == f.name);
+#else
+    EXPECT_TRUE(plattform::Dateiname(f.name, f.ausgabe) == f.posix);
+#endif
+  }
+}
+
 #if !defined(_WIN32)
+// Every name of the very file that standard output is leads there; another file, even with the
+// same content, does not.
+TEST(Pfade, TheFileOfStandardOutputIsFoundUnderEachOfItsNames) {
+  testhilfen::TTempOrdner ordner;
+  const std::u16string aus = ordner.Schreibe("aus.brl", "");
+  const std::u16string anderes = ordner.Schreibe("anderes.brl", "");
+  fs::create_symlink("aus.brl", ordner.Pfad() / "link.brl");
+  std::fflush(stdout);
+  const int alt = ::dup(STDOUT_FILENO);
+  const int fd = ::open((ordner.Pfad() / "aus.brl").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, STDOUT_FILENO);
+  ::close(fd);
+  std::vector<bool> gefunden;
+  for (const std::u16string& name : {aus, ordner.Name("link.brl"), std::u16string(u"-"),
+                                     std::u16string(u"/dev/stdout"), std::u16string(u"/proc/self/fd/1"),
+                                     anderes, ordner.Name("fehlt.brl"), std::u16string(u"./-")}) {
+    gefunden.push_back(plattform::FuehrtZurStandardausgabe(name));
+  }
+  ::dup2(alt, STDOUT_FILENO);
+  ::close(alt);
+  EXPECT_EQ(gefunden, (std::vector<bool>{true, true, true, true, true, false, false, false}));
+}
+
 TEST(Dateien, APipeIsReadOnceAndOpenedAsItsCopy) {
   int enden[2];
   ASSERT_EQ(::pipe(enden), 0);
@@ -159,7 +206,7 @@ TEST(Dateien, APipeWhoseCopyFailsKeepsTheCause) {
   for (const TFehler& fehler : {FehlerVon([&] { plattform::Dateigroesse(name); }),
                                 FehlerVon([&] { eingabe.Oeffne(name); })}) {
     EXPECT_EQ(fehler.code, ENOENT);
-    EXPECT_TRUE(fehler.zusammenhang == u"Kopieren von \"" + name + u"\"");
+    EXPECT_TRUE(fehler.zusammenhang == u"Kopieren in den Ordner \"" + ordner.Name("fehlt") + u"\"");
   }
   EXPECT_EQ(LxFiles::DateiGroesse(name), -1);
   if (tmp != nullptr) {

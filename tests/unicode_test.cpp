@@ -28,6 +28,36 @@ TEST(Unicode, Utf8OfAnyTextIsValid) {
   EXPECT_FALSE(pruefungen::VonUtf8("\xE2\xA0", text));          // cut short
 }
 
+// Where the strict check fails, the first byte of the sequence that makes it fail.
+TEST(Unicode, TheFirstInvalidSequenceIsFound) {
+  const struct {
+    std::string_view bytes;
+    std::size_t stelle;
+  } faelle[] = {
+      {"", 0},
+      {"AB\xC3\xA4", 4},               // valid
+      {"A\xFF", 1},                    // a byte that begins nothing
+      {"AB\x80", 2},                   // a continuation alone
+      {"\xC0\xAF", 0},                 // overlong
+      {"A\xE0\x80\x80", 1},            // overlong
+      {"\xC3\xA4\xED\xA0\x80", 2},     // a surrogate
+      {"\xF4\x90\x80\x80", 0},         // above U+10FFFF
+      {"\xE2\xA0\x81\xE2\xA0", 3},     // cut short at the end
+      {"\xE2\xA0" "A", 0},              // cut short by a character
+  };
+  for (const auto& f : faelle) {
+    EXPECT_EQ(texte::ErsteUngueltigeStelle(f.bytes), f.stelle) << testing::PrintToString(std::string(f.bytes));
+  }
+}
+
+TEST(Unicode, TheFirstUnpairedSurrogateIsFound) {
+  EXPECT_EQ(texte::ErsterUngepaarter(u"AB"), 2u);
+  EXPECT_EQ(texte::ErsterUngepaarter(u"A\xD83D\xDE00" u"B"), 4u);
+  EXPECT_EQ(texte::ErsterUngepaarter(std::u16string(u"A\xD83D" u"B", 3)), 1u);
+  EXPECT_EQ(texte::ErsterUngepaarter(std::u16string(u"AB\xDE00", 3)), 2u);
+  EXPECT_EQ(texte::ErsterUngepaarter(std::u16string(u"\xD83D\xDE00\xD83D", 3)), 2u);
+}
+
 TEST(Ansi, Windows1252IsByteTransparent) {
   std::string alle;
   for (int b = 0; b < 256; ++b) alle.push_back(static_cast<char>(b));

@@ -45,9 +45,11 @@ ROWS = [
     ("brldoppel buch.brl aus.brl /L:", [str(n) for n in range(100)], []),
     ("brldoppel buch.brl aus.brl /l:9", ["9"] + [str(n) for n in range(90, 100)], []),
     ("brldoppel buch.brl aus.brl /L:100", [], []),
-    ("brldoppel -", ["--help", "--version", "-x.brl"], ["filenames"]),
+    ("brldoppel -", ["-", "--help", "--version", "-x.brl"], ["filenames"]),
     ("brldoppel --v", ["--version"], ["filenames"]),
-    ("brldoppel buch.brl -", ["-x.brl"], ["filenames"]),
+    ("brldoppel buch.brl -", ["-", "-x.brl"], ["filenames"]),
+    ("brldoppel - -", ["-", "-x.brl"], ["filenames"]),
+    ("brldoppel - - ", PARAMETERS, []),
     ("brldoppel --help ", [], []),
     ("brldoppel --version ", [], []),
 ]

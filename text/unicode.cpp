@@ -88,6 +88,31 @@ std::u16string VonUtf8Geprueft(std::string_view b) {
 
 bool PaareVollstaendig(std::u16string_view Text) { return Kern().PaareVollstaendig(Text); }
 
+// Only a failed check asks where: a sequence at a time, each held to the strict check.
+std::size_t ErsteUngueltigeStelle(std::string_view Bytes) {
+  std::size_t i = 0;
+  while (i < Bytes.size()) {
+    const auto b = static_cast<unsigned char>(Bytes[i]);
+    const std::size_t laenge = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                                        : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (laenge == 0 || i + laenge > Bytes.size() || !PruefeUtf8(Bytes.substr(i, laenge), false).gueltig) return i;
+    i += laenge;
+  }
+  return i;
+}
+
+std::size_t ErsterUngepaarter(std::u16string_view Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return i;
+    }
+  }
+  return Text.size();
+}
+
 bool VonUtf16(std::string_view b, bool BigEndian, TGrossUtf16& t) {
   if (b.size() % 2 != 0) return false;
   TGrossUtf16 ergebnis(b.size() / 2, u'\0');

@@ -33,8 +33,15 @@ struct TUtf8Pruefung {
 /// false). K: the kernel that checks whole blocks, which a pass holds from its start.
 TUtf8Pruefung PruefeUtf8(std::string_view Bytes, bool AuchAnsi = true, const TKern& K = Kern());
 
+/// The offset of the first byte at which the strict check of PruefeUtf8 fails: the start of
+/// the first sequence that is invalid, overlong, a surrogate, above U+10FFFF or cut short;
+/// Bytes.size() where there is none.
+std::size_t ErsteUngueltigeStelle(std::string_view Bytes);
+
 /// True when every surrogate of the text is one of a pair.
 bool PaareVollstaendig(std::u16string_view Text);
+/// The offset of the first surrogate without its pair; Text.size() where there is none.
+std::size_t ErsterUngepaarter(std::u16string_view Text);
 
 /// Strict UTF-16 decoding; false on an odd number of bytes or an unpaired surrogate.
 bool VonUtf16(std::string_view Bytes, bool BigEndian, TGrossUtf16& Text);

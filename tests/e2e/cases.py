@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The end-to-end cases: arguments, files before, console text and files after, byte for byte.
 
-In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name.
+In the console texts "\a" marks where the beep sounds; "{p}" stands for the program's name; a
+CR LF is the console's line end, which the runner puts as the build has it (LF on POSIX).
 """
 
 import itertools
@@ -60,6 +61,35 @@ def save_failed(inp, out):
             f'Die Outdatei "{out}" konnte nicht gespeichert werden!\r\n')
 
 
+ENOENT = "No such file or directory"  # the system's texts in the pinned locale C.UTF-8
+EISDIR = "Is a directory"
+EACCES = "Permission denied"
+EFBIG = "File too large"
+LINK_REFUSED = "Verknüpfung eines anderen Benutzers in einem geteilten Ordner abgelehnt"
+NO_PAGE = "Die Indatei enthält keine Seite"
+NO_TEXT = "Kein Seitenformat: die Datei enthält keinen Text"
+EMPTY = "Die Datei hat 0 Bytes"
+ELOOP = "Too many levels of symbolic links"
+IS_INPUT = "Die Outdatei ist die Indatei"
+NAME_GONE = "Der Name führt nicht mehr zu der geschriebenen Datei"
+CHANGED = "Die Indatei hat sich während des Laufs verändert"
+FOREIGN_REFUSED = "Datei eines anderen Benutzers in einem geteilten Ordner abgelehnt"
+PROC_REFUSED = "Verknüpfung in /proc abgelehnt"
+
+
+def cause(what, name, reason):
+    """The line on standard error that says why a step failed."""
+    return f'{{p}}: {what} "{name}": {reason}\r\n'
+
+
+def same_name(out, inp):
+    return cause("Outdatei", out, f'Derselbe Name wie die Indatei "{inp}"')
+
+
+def same_file(out, inp):
+    return cause("Outdatei", out, f'Dieselbe Datei wie die Indatei "{inp}"')
+
+
 class Case:
     """One run. Its exit status on POSIX follows from the expected console text unless given:
     2 when the beep is followed by the help screen, 1 for any other beep, 0 without one. The
@@ -69,7 +99,7 @@ class Case:
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
                  files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None,
-                 binary_as_nobody=False):
+                 binary_as_nobody=False, err="", console_on_stderr=False, fifo=None, env=None):
         self.name = name
         self.args = args
         self._console = console
@@ -93,9 +123,16 @@ class Case:
         # The script runs as the test's user and starts the binary as an ordinary user with
         # $ALS_NUTZER "$0" (as root: user nobody, through setpriv).
         self.binary_as_nobody = binary_as_nobody
+        self._err = err  # standard error: the cause of each failure (POSIX), as the console text
+        self.console_on_stderr = console_on_stderr  # the console text arrives on standard error
+        self.fifo = fifo  # with stdout "goes away": the bytes fed through the FIFO of the first name
+        self.env = env  # gives what the run's environment holds beyond the pinned locale
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
+
+    def error(self, program):
+        return (self._err(program) if callable(self._err) else self._err).replace("{p}", program)
 
     def expected_status(self, config):
         if self.status is None:
@@ -158,11 +195,54 @@ def windows_only(**kw):
     return dict(platforms=("windows",), **kw)
 
 
+_german = {}
+
+
+def german_locale():
+    """A folder holding the locale de_DE.UTF-8, made once with localedef, and removed at the
+    end; or None, with the reason in _german, where it cannot be made."""
+    if "folder" not in _german:
+        import atexit
+        import shutil
+        import subprocess
+        import tempfile
+        _german["folder"] = None
+        if not os.path.exists("/usr/share/locale/de/LC_MESSAGES/libc.mo"):
+            _german["reason"] = "the system's German texts are not installed (package locales)"
+            return None
+        folder = tempfile.mkdtemp(prefix="brldoppel-locale-")
+        atexit.register(shutil.rmtree, folder, True)
+        try:
+            subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(folder, "de_DE.UTF-8")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        except OSError as e:
+            _german["reason"] = f"localedef cannot run: {e}"
+            return None
+        if not os.path.isdir(os.path.join(folder, "de_DE.UTF-8")):
+            _german["reason"] = "localedef cannot make de_DE.UTF-8 (package locales)"
+            return None
+        # glibc's newlocale keeps the list of LOCPATH's folders for good: the sanitizer build
+        # is told that this leak is the C library's.
+        with open(os.path.join(folder, "lsan.supp"), "w") as f:
+            f.write("leak:__argz_add_sep\n")
+        _german["folder"] = folder
+    return _german["folder"]
+
+
 def command_line_cases():
     yield refused("no arguments", [], "Es muss In- und Outdatei angegeben werden!\r\n", with_help=True)
     yield refused("unknown parameter", ["/x"], 'Der Parameter "/X" existiert nicht!\r\n', with_help=True)
     yield refused("lone slash", ["a", "b", "/"], 'Der Parameter "/" existiert nicht!\r\n', with_help=True)
-    yield refused("input missing", ["a.brl", "b.brl"], 'Die Indatei "a.brl" existiert nicht!\r\n')
+    yield refused("input missing", ["a.brl", "b.brl"], 'Die Indatei "a.brl" existiert nicht!\r\n',
+                  err=cause("Indatei", "a.brl", ENOENT))
+    # The system's text comes in the user's language.
+    yield refused("input missing, in a German locale", ["a.brl", "b.brl"],
+                  'Die Indatei "a.brl" existiert nicht!\r\n',
+                  err=cause("Indatei", "a.brl", "Datei oder Verzeichnis nicht gefunden"),
+                  env=lambda: {"LC_ALL": "de_DE.UTF-8", "LANG": "de_DE.UTF-8", "LOCPATH": german_locale(),
+                               "LSAN_OPTIONS": "print_suppressions=0:suppressions="
+                               + os.path.join(german_locale(), "lsan.supp")},
+                  needs=lambda c: None if german_locale() else _german["reason"], **posix_only())
     for h in ["/?", "/h", "/H"]:
         yield refused(f"help {h}", [h], "", with_help=True, beep=False)
     yield refused("help with two valid files", ["test.brl", "out.brl", "/?"], "", with_help=True,
@@ -174,7 +254,7 @@ def command_line_cases():
         yield refused(f"{option} is a file name on Windows", [option],
                       "Es muss In- und Outdatei angegeben werden!\r\n", with_help=True, **windows_only())
         yield refused(f"{option} beside another argument is a file name", [option, "b.brl"],
-                      f'Die Indatei "{option}" existiert nicht!\r\n')
+                      f'Die Indatei "{option}" existiert nicht!\r\n', err=cause("Indatei", option, ENOENT))
     yield Case("a file named --help reached as ./--help", ["./--help", "test2.brl"],
                lambda p: banner(p) + settings("./--help", "test2.brl") + run_ok("./--help", "test2.brl"),
                files={"--help": WORKED}, files_after={"test2.brl": WORKED_OUT}, **posix_only())
@@ -185,15 +265,17 @@ def command_line_cases():
     yield refused("three files", ["a", "b", "c"], "Es muss In- und Outdatei angegeben werden!\r\n",
                   with_help=True)
     yield refused("input is a folder", ["ordner", "b.brl"], 'Die Indatei "ordner" existiert nicht!\r\n',
-                  files={"ordner": None})
+                  files={"ordner": None}, err=cause("Indatei", "ordner", EISDIR))
     yield refused("same name by case", ["a.brl", "A.BRL"],
-                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED})
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
+                  err=same_name("A.BRL", "a.brl"))
     yield refused("same name through ./", ["a.brl", "./a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
-                  **posix_only())
+                  err=same_name("./a.brl", "a.brl"), **posix_only())
     yield refused("same name through ..", ["sub/../a.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
-                  files={"a.brl": WORKED, "sub": None}, **posix_only())
+                  files={"a.brl": WORKED, "sub": None}, err=same_name("a.brl", "sub/../a.brl"),
+                  **posix_only())
     yield refused("same name through .\\", ["a.brl", ".\\a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
                   **windows_only())
@@ -202,10 +284,12 @@ def command_line_cases():
                   files={"a.brl": WORKED, "sub": None}, **windows_only())
     yield refused("same file through a symbolic link", ["a.brl", "link.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
-                  setup=lambda d: os.symlink("a.brl", os.path.join(d, "link.brl")))
+                  setup=lambda d: os.symlink("a.brl", os.path.join(d, "link.brl")),
+                  err=same_file("link.brl", "a.brl"))
     yield refused("same file through a hard link", ["hart.brl", "a.brl"],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"a.brl": WORKED},
-                  setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")))
+                  setup=lambda d: os.link(os.path.join(d, "a.brl"), os.path.join(d, "hart.brl")),
+                  err=same_file("a.brl", "hart.brl"))
     # A name longer than the system takes whole, through a link: the check of the names cannot
     # see that it leads to the input, and the save itself must refuse it.
     long_name = "s/" + "e/" * 1100 + "../" * 1100 + "../x.brl"
@@ -215,20 +299,23 @@ def command_line_cases():
         os.symlink("d1/d2", os.path.join(d, "s"))
     yield Case("a name too long to look up that leads to the input", ["d1/x.brl", long_name],
                lambda p: banner(p) + settings("d1/x.brl", long_name) + save_failed("d1/x.brl", long_name),
-               files={"d1/x.brl": WORKED}, setup=deep_folders, **posix_only())
+               files={"d1/x.brl": WORKED}, setup=deep_folders, err=cause("Outdatei", long_name, IS_INPUT),
+               **posix_only())
     yield refused("missing input named like the output", ["a.brl", "a.brl"],
-                  'Die Indatei "a.brl" existiert nicht!\r\n')
+                  'Die Indatei "a.brl" existiert nicht!\r\n', err=cause("Indatei", "a.brl", ENOENT))
     yield refused("empty input", ["leer.brl", "b.brl"], 'Die Indatei "leer.brl" ist leer!\r\n',
-                  files={"leer.brl": b""})
+                  files={"leer.brl": b""}, err=cause("Indatei", "leer.brl", EMPTY))
     yield refused("empty input named like the output", ["leer.brl", "leer.brl"],
-                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"leer.brl": b""})
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n", files={"leer.brl": b""},
+                  err=same_name("leer.brl", "leer.brl"))
     yield refused("slashes split a name", ["c:/dir/in.brl", "out.brl"],
                   'Der Parameter "/Dir" existiert nicht!\r\n', with_help=True, **windows_only())
     yield refused("a relative path is one name", ["c:/dir/in.brl", "out.brl"],
-                  'Die Indatei "c:/dir/in.brl" existiert nicht!\r\n', **posix_only())
+                  'Die Indatei "c:/dir/in.brl" existiert nicht!\r\n', err=cause("Indatei", "c:/dir/in.brl", ENOENT),
+                  **posix_only())
     yield refused("a file and a parameter in one argument", ["test.brl/L:5", "out.brl"],
                   'Die Indatei "test.brl/L:5" existiert nicht!\r\n', files={"test.brl": WORKED},
-                  **posix_only())
+                  err=cause("Indatei", "test.brl/L:5", "Not a directory"), **posix_only())
     yield refused("an absolute path into a missing top folder is split", ["test.brl", "/fehlt-hier/x.brl"],
                   'Der Parameter "/Fehlt-hier" existiert nicht!\r\n', files={"test.brl": WORKED},
                   with_help=True, **posix_only())
@@ -260,9 +347,11 @@ def shown_name_cases():
                files={inp: WORKED}, files_after={out: WORKED_OUT}, **posix_only())
     yield refused("a missing input with a title sequence in its name",
                   [f"fehlt{esc}]0;Titel{BEL}.brl", "b.brl"],
-                  'Die Indatei "fehlt?]0;Titel?.brl" existiert nicht!\r\n', **posix_only())
+                  'Die Indatei "fehlt?]0;Titel?.brl" existiert nicht!\r\n',
+                  err=cause("Indatei", "fehlt?]0;Titel?.brl", ENOENT), **posix_only())
     yield refused("an empty input with a CR in its name", ["leer\r.brl", "b.brl"],
-                  'Die Indatei "leer?.brl" ist leer!\r\n', files={"leer\r.brl": b""}, **posix_only())
+                  'Die Indatei "leer?.brl" ist leer!\r\n', files={"leer\r.brl": b""},
+                  err=cause("Indatei", "leer?.brl", EMPTY), **posix_only())
     yield refused("an unknown parameter with an escape sequence", ["a", "b", f"/x{esc}[2J"],
                   'Der Parameter "/X?[2J" existiert nicht!\r\n', with_help=True, **posix_only())
     yield Case("an input that cannot be loaded, with an escape sequence in its name",
@@ -270,17 +359,18 @@ def shown_name_cases():
                lambda p: banner(p) + settings("ver?[8mborgen.brl", "test2.brl")
                + f'Lade Indatei "ver?[8mborgen.brl"...{BEL}Fehler!\r\n'
                'Die Indatei "ver?[8mborgen.brl" konnte nicht geladen werden!\r\n',
-               files={f"ver{esc}[8mborgen.brl": b"\xef\xbb\xbfA\xff"}, **posix_only())
+               files={f"ver{esc}[8mborgen.brl": b"\xef\xbb\xbfA\xff"},
+               err=cause("Indatei", "ver?[8mborgen.brl", "Ungültiges UTF-8 bei Byte 5"), **posix_only())
     yield Case("an input without a format, with CSI in its name", ["\x9b2J.brl", "test2.brl"],
                lambda p: banner(p) + settings("?2J.brl", "test2.brl") + load_ok("?2J.brl")
                + f"Ermittle Format...{BEL}Fehler!\r\n"
                'Es konnte kein Format aus der Indatei "?2J.brl" ermittelt werden!\r\n',
-               files={"\x9b2J.brl": b"\xef\xbb\xbf"}, **posix_only())
+               files={"\x9b2J.brl": b"\xef\xbb\xbf"}, err=cause("Indatei", "?2J.brl", NO_TEXT), **posix_only())
     yield Case("an output that cannot be saved, with ESC in its folder's name",
                ["test.brl", f"fehlt{esc}/x.brl"],
                lambda p: banner(p) + settings("test.brl", "fehlt?/x.brl")
                + save_failed("test.brl", "fehlt?/x.brl"),
-               files={"test.brl": WORKED}, **posix_only())
+               files={"test.brl": WORKED}, err=cause("Outdatei", "fehlt?/x.brl", ENOENT), **posix_only())
 
 
 def pipeline_cases():
@@ -323,27 +413,32 @@ def pipeline_cases():
     yield Case("invalid UTF-8 after the mark", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl")
                + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
-               files={"test.brl": b"\xef\xbb\xbfA\xff"})
-    for name, data in [("odd UTF-16", b"\xff\xfeA\x00B"), ("unpaired surrogate", b"\xff\xfe\x00\xd8A\x00")]:
+               files={"test.brl": b"\xef\xbb\xbfA\xff"},
+               err=cause("Indatei", "test.brl", "Ungültiges UTF-8 bei Byte 5"))
+    for name, data, reason in [
+            ("odd UTF-16", b"\xff\xfeA\x00B", "UTF-16 mit einer ungeraden Zahl von Bytes"),
+            ("unpaired surrogate", b"\xff\xfe\x00\xd8A\x00", "Ungepaartes Surrogat in UTF-16 bei Byte 3"),
+            ("invalid UTF-8 deep in a long line", b"\xef\xbb\xbf" + "⠁".encode() * 500000 + b"\xe0\x80\x80",
+             "Ungültiges UTF-8 bei Byte 1500004")]:
         yield Case(name, ["test.brl", "test2.brl"],
                    lambda p: banner(p) + settings("test.brl", "test2.brl")
                    + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
-                   files={"test.brl": data})
+                   files={"test.brl": data}, err=cause("Indatei", "test.brl", reason))
     yield Case("input without text", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
                + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
-               files={"test.brl": b"\xef\xbb\xbf"})
+               files={"test.brl": b"\xef\xbb\xbf"}, err=cause("Indatei", "test.brl", NO_TEXT))
     yield Case("unreadable input", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl")
                + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
                files={"test.brl": WORKED}, setup=lambda d: os.chmod(os.path.join(d, "test.brl"), 0),
-               as_nobody=True, **posix_only())
+               as_nobody=True, err=cause("Indatei", "test.brl", EACCES), **posix_only())
     yield Case("a single form feed gives no page and no file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
-               files={"test.brl": b"\x0c"})
+               files={"test.brl": b"\x0c"}, err=cause("Outdatei", "test2.brl", NO_PAGE))
     yield Case("no page keeps an existing output", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
-               files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"})
+               files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"}, err=cause("Outdatei", "test2.brl", NO_PAGE))
     # Where "/" only starts parameters, a name with a folder is split.
     yield refused("output folder missing", ["test.brl", "fehlt/test2.brl"],
                   'Der Parameter "/Test2.brl" existiert nicht!\r\n', files={"test.brl": WORKED},
@@ -351,11 +446,15 @@ def pipeline_cases():
     yield Case("output folder missing", ["test.brl", "fehlt/test2.brl"],
                lambda p: banner(p) + settings("test.brl", "fehlt/test2.brl")
                + save_failed("test.brl", "fehlt/test2.brl"),
-               files={"test.brl": WORKED}, **posix_only())
+               files={"test.brl": WORKED}, err=cause("Outdatei", "fehlt/test2.brl", ENOENT), **posix_only())
     yield Case("absolute output path into a missing folder", ["test.brl", "{dir}/fehlt/test2.brl"],
                lambda p: banner(p) + settings("test.brl", "{dir}/fehlt/test2.brl")
                + save_failed("test.brl", "{dir}/fehlt/test2.brl"),
-               files={"test.brl": WORKED}, **posix_only())
+               files={"test.brl": WORKED}, err=cause("Outdatei", "{dir}/fehlt/test2.brl", '"fehlt": ' + ENOENT),
+               **posix_only())
+    yield Case("a folder as output", ["test.brl", "ordner"],
+               lambda p: banner(p) + settings("test.brl", "ordner") + save_failed("test.brl", "ordner"),
+               files={"test.brl": WORKED, "ordner": None}, err=cause("Outdatei", "ordner", EISDIR))
 
     def locked_folder(d, with_output):
         os.makedirs(os.path.join(d, "zu"))
@@ -366,7 +465,7 @@ def pipeline_cases():
     yield Case("folder without write right, new output", ["test.brl", "zu/test2.brl"],
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
                files={"test.brl": WORKED}, setup=lambda d: locked_folder(d, False), as_nobody=True,
-               **posix_only())
+               err=cause("Outdatei", "zu/test2.brl", EACCES), **posix_only())
     inode = {}
 
     def locked_output(d):
@@ -411,27 +510,30 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
                shell=removed_meanwhile, binary_as_nobody=True, files={"test.brl": WORKED},
                setup=locked_output, files_after={"zu/test2.brl": None},
+               err=cause("Outdatei", "zu/test2.brl", NAME_GONE),
                needs=lambda c: None if shutil.which("flock") else "needs flock", **posix_only())
 
     def self_link(d):
         os.symlink("zyklus.brl", os.path.join(d, "zyklus.brl"))
     yield Case("an output that is a link to itself fails the save", ["test.brl", "zyklus.brl"],
                lambda p: banner(p) + settings("test.brl", "zyklus.brl") + save_failed("test.brl", "zyklus.brl"),
-               files={"test.brl": WORKED}, setup=self_link, **posix_only())
+               files={"test.brl": WORKED}, setup=self_link, err=cause("Outdatei", "zyklus.brl", ELOOP),
+               **posix_only())
     big = (b"x" * 38 + b"\r\n") * 25 * 200 + b"\x0c"
     # In place, too, the output is complete before the target's first byte changes.
     yield Case("folder without write right, file-size limit keeps the old output in place",
                ["test.brl", "zu/test2.brl"],
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
                files={"test.brl": big}, setup=locked_output, check=same_inode, as_nobody=True,
-               limits={"fsize": 300000}, **posix_only())
+               limits={"fsize": 300000}, err=cause("Outdatei", "zu/test2.brl", EFBIG), **posix_only())
     yield Case("full disk keeps the old output and leaves no temporary file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
-               files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000}, **posix_only())
+               files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000},
+               err=cause("Outdatei", "test2.brl", EFBIG), **posix_only())
     yield Case("file-size limit with its signal is reported as a failed save", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
                files={"test.brl": big, "test2.brl": b"alt"}, limits={"fsize": 300000, "fsize-signal": True},
-               **posix_only())
+               err=cause("Outdatei", "test2.brl", EFBIG), **posix_only())
     # Read in two passes, a file of many pages doubles in little memory.
     many_pages = b"A" + b"\x0c" * (8 << 20)
     yield normal("many pages in a small address space", many_pages,
@@ -488,6 +590,33 @@ def output_target_cases():
                shell=changed_unseen, files={"test.brl": book},
                setup=lambda d: os.mkfifo(os.path.join(d, "aus.brl")),
                files_after={"test.brl": changed, "zeit.ref": b"", "gelesen.txt": f"{doubled_size}\n".encode()},
+               err=cause("Outdatei", "aus.brl", CHANGED), **posix_only())
+
+    # The FIFO's reader changes the input as soon as the output begins; the rest of an output
+    # larger than a pipe holds waits for it, so the change comes before the save's last check.
+    book = (b"x" * 38 + b"\r\n") * 16000
+
+    def fifo_changing_the_input(d):
+        path = os.path.join(d, "test2.brl")
+        os.mkfifo(path)
+
+        def read():
+            with open(path, "rb") as f:
+                f.read(1)
+                with open(os.path.join(d, "test.brl"), "ab") as inp:
+                    inp.write(b"neu\r\n")
+                f.read()
+        received["thread"] = threading.Thread(target=read, daemon=True)
+        received["thread"].start()
+
+    def reader_done(d):
+        received["thread"].join(30)
+        return ["the FIFO's reader never finished"] if received["thread"].is_alive() else []
+    yield Case("an input that changes during the run fails the save", ["test.brl", "test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
+               files={"test.brl": book}, files_after={"test.brl": book + b"neu\r\n"},
+               setup=fifo_changing_the_input, check=reader_done,
+               err=cause("Outdatei", "test2.brl", "Die Indatei hat sich während des Laufs verändert"),
                **posix_only())
 
     def device(d):
@@ -550,14 +679,14 @@ def shared_folder_cases():
     followed = lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
     yield Case("a link of another user in a sticky folder is refused", ["test.brl", out], refused_save,
                files={"test.brl": WORKED, "ziel.brl": b"alt"}, setup=planted(65534), check=link_kept,
-               needs=root, **posix_only())
+               needs=root, err=cause("Outdatei", out, LINK_REFUSED), **posix_only())
 
     def to_device(d):
         os.mknod(os.path.join(d, "geraet"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
         planted(65534, target="geraet")(d)
     yield Case("a link of another user in a sticky folder to a device is refused", ["test.brl", out],
                refused_save, files={"test.brl": WORKED}, setup=to_device, check=link_kept,
-               needs=lambda c: can_make_devices(), **posix_only())
+               needs=lambda c: can_make_devices(), err=cause("Outdatei", out, LINK_REFUSED), **posix_only())
     yield Case("one's own link in a sticky folder is followed", ["test.brl", out], followed,
                files={"test.brl": WORKED, "ziel.brl": b"alt"}, setup=planted(0), check=link_kept,
                files_after={"ziel.brl": WORKED_OUT, out: WORKED_OUT}, needs=root, **posix_only())
@@ -586,7 +715,8 @@ def shared_folder_cases():
     yield Case("another user's link to a folder, on the way through a sticky folder, is refused",
                ["test.brl", via],
                lambda p: banner(p) + settings("test.brl", via) + save_failed("test.brl", via),
-               files={"test.brl": WORKED}, setup=planted_folder(65534), needs=root, **posix_only())
+               files={"test.brl": WORKED}, setup=planted_folder(65534), needs=root,
+               err=cause("Outdatei", via, '"dl": ' + LINK_REFUSED), **posix_only())
     yield Case("one's own link to a folder, on the way through a sticky folder, is followed",
                ["test.brl", via],
                lambda p: banner(p) + settings("test.brl", via) + run_ok("test.brl", via),
@@ -600,15 +730,29 @@ def descriptor_output_cases():
     def console(out, p):
         return banner(p) + settings("test.brl", out) + run_ok("test.brl", out)
 
-    def log(out):
-        # Console text and output on one descriptor, in the order they were written.
-        text = console(out, "brldoppel").split("...OK.\r\n")
-        return b"alt\n" + ("...OK.\r\n".join(text[:-2]) + "...OK.\r\n" + text[-2] + "...").encode() \
-            + WORKED_OUT + b"OK.\r\n"
-    yield Case("/dev/stdout appended to a log keeps the log", [], "",
-               shell='exec "$0" test.brl /dev/stdout >> log.txt',
-               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": log("/dev/stdout")},
+    # The output written through standard output holds the doubled text alone: the console
+    # text goes to standard error.
+    yield Case("/dev/stdout appended to a log keeps the log", [], lambda p: console("/dev/stdout", p),
+               shell='exec "$0" test.brl /dev/stdout >> log.txt', console_on_stderr=True,
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": b"alt\n" + WORKED_OUT},
                **posix_only())
+    for out in ["/dev/stdout", "-", "/dev/fd/1", "/proc/self/fd/1"]:
+        yield Case(f"{out} into a pipe: the console text on standard error", [],
+                   lambda p, out=out: console(out.replace("/dev/fd/1", "/dev/fd/N"), p), console_on_stderr=True,
+                   shell=f'set -o pipefail; "$0" test.brl {out} | cat > aus.brl',
+                   files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("the output named as the file standard output is", [], lambda p: console("aus.brl", p),
+               shell='exec "$0" test.brl aus.brl > aus.brl', console_on_stderr=True,
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error closed while it carries the console: the run goes on", [], "",
+               shell='set -o pipefail; "$0" test.brl - 2>&- | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error on the output too: the console text is dropped", [], "",
+               shell='set -o pipefail; "$0" test.brl /dev/stdout 2>&1 | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("standard error on the output file too: the console text is dropped", [], "",
+               shell='exec "$0" test.brl - > aus.brl 2>&1',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
     yield Case("/dev/fd/3 appended to a log keeps the log", [], lambda p: console("/dev/fd/N", p),
                shell='exec "$0" test.brl /dev/fd/3 3>> log.txt',
                files={"test.brl": WORKED, "log.txt": b"alt\n"}, files_after={"log.txt": b"alt\n" + WORKED_OUT},
@@ -616,37 +760,72 @@ def descriptor_output_cases():
     yield Case("/proc/self/fd/3 into a pipe", [], lambda p: console("/proc/self/fd/3", p),
                shell='set -o pipefail; { "$0" test.brl /proc/self/fd/3 3>&1 >&4 | cat > aus.brl; } 4>&1',
                files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
-    yield Case("/proc/thread-self/fd/1 appended to a log keeps the log", [], "",
-               shell='exec "$0" test.brl /proc/thread-self/fd/1 >> log.txt',
+    yield Case("/proc/thread-self/fd/1 appended to a log keeps the log", [],
+               lambda p: console("/proc/thread-self/fd/1", p),
+               shell='exec "$0" test.brl /proc/thread-self/fd/1 >> log.txt', console_on_stderr=True,
                files={"test.brl": WORKED, "log.txt": b"alt\n"},
-               files_after={"log.txt": log("/proc/thread-self/fd/1")}, **posix_only())
+               files_after={"log.txt": b"alt\n" + WORKED_OUT}, **posix_only())
     # Links in /proc that are not the process's own descriptors are never followed by their
     # text: it names what another process holds, or where this one stands.
     yield Case("another process's descriptor in /proc is refused", [],
                lambda p: banner(p) + settings("test.brl", "fremd/3") + save_failed("test.brl", "fremd/3"),
                shell='ln -s /proc/$$/fd fremd; exec 3>> log.txt; "$0" test.brl fremd/3; exit $?',
-               files={"test.brl": WORKED, "log.txt": b"alt\n"}, **posix_only())
+               files={"test.brl": WORKED, "log.txt": b"alt\n"}, err=cause("Outdatei", "fremd/3", PROC_REFUSED),
+               **posix_only())
     cwd = "/proc/self/cwd/test2.brl"
     yield Case("/proc/self/cwd is refused", ["test.brl", cwd],
                lambda p: banner(p) + settings("test.brl", cwd) + save_failed("test.brl", cwd),
-               files={"test.brl": WORKED}, **posix_only())
+               files={"test.brl": WORKED}, err=cause("Outdatei", cwd, PROC_REFUSED).replace(
+                   ": " + PROC_REFUSED, ': "cwd": ' + PROC_REFUSED), **posix_only())
 
     # Standard output set not to block by whoever started the program, and full before it
     # starts: the program waits until it may write, the console text and the output alike.
     import modell
     book = ((b"x" * 38 + b"\r\n") * 25 + b"\x0c") * 100
-    doubled = modell.run_model(book, 2)[1].decode("ascii")
+    doubled = modell.run_model(book, 2)[1]
     yield Case("a full non-blocking pipe as standard output is waited for", ["test.brl", "/dev/stdout"],
-               lambda p: (banner(p) + settings("test.brl", "/dev/stdout")
-                          + run_ok("test.brl", "/dev/stdout")[:-len("OK.\r\n")] + doubled + "OK.\r\n"),
-               files={"test.brl": book}, stdout="full non-blocking pipe", **posix_only())
+               lambda p: banner(p) + settings("test.brl", "/dev/stdout") + run_ok("test.brl", "/dev/stdout"),
+               files={"test.brl": book}, files_after={"standardausgabe": doubled}, console_on_stderr=True,
+               stdout="full non-blocking pipe", **posix_only())
     yield Case("a descriptor that is not open", ["test.brl", "/dev/fd/9"],
                lambda p: banner(p) + settings("test.brl", "/dev/fd/9") + save_failed("test.brl", "/dev/fd/9"),
-               files={"test.brl": WORKED}, **posix_only())
+               files={"test.brl": WORKED}, err=cause("Outdatei", "/dev/fd/9", ENOENT), **posix_only())
     yield refused("a descriptor onto the input is the input", [],
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   shell='exec "$0" test.brl /dev/fd/3 3>> test.brl', files={"test.brl": WORKED},
-                  **posix_only())
+                  err=same_file("/dev/fd/N", "test.brl"), **posix_only())
+
+
+def dash_cases():
+    """On POSIX "-" alone names standard input as the first name and standard output as the
+    second; "./-" reaches a file of that name, and Windows keeps "-" as a file name."""
+    def run_of(inp, out):
+        return lambda p: banner(p) + settings(inp, out) + run_ok(inp, out)
+    yield Case("- - reads standard input and writes standard output", [], run_of("-", "-"),
+               shell='exec "$0" - - < test.brl > aus.brl', console_on_stderr=True,
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("- - from a pipe into a pipe", [], run_of("-", "-"), console_on_stderr=True,
+               shell='set -o pipefail; cat test.brl | "$0" - - | cat > aus.brl',
+               files={"test.brl": WORKED}, files_after={"aus.brl": WORKED_OUT}, **posix_only())
+    yield Case("- as the input from a pipe", ["-", "test2.brl"], run_of("-", "test2.brl"), stdin=WORKED,
+               files_after={"test2.brl": WORKED_OUT}, **posix_only())
+    yield refused("- - appended onto the input is the same file", [],
+                  "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
+                  shell='exec "$0" - - < test.brl >> test.brl', console_on_stderr=True,
+                  files={"test.brl": WORKED}, err=same_file("-", "-"), **posix_only())
+    yield Case("- from a pipe without a folder for its copy", ["-", "test2.brl"],
+               lambda p: banner(p) + settings("-", "test2.brl")
+               + f'Lade Indatei "-"...{BEL}Fehler!\r\nDie Indatei "-" konnte nicht geladen werden!\r\n',
+               stdin=WORKED, env=lambda: {"TMPDIR": "{dir}/fehlt"},
+               err=cause("Indatei", "-", '"{dir}/fehlt": ' + ENOENT), **posix_only())
+    yield refused("- as the input with nothing on standard input", ["-", "test2.brl"],
+                  'Die Indatei "-" ist leer!\r\n', stdin=b"", err=cause("Indatei", "-", EMPTY), **posix_only())
+    yield Case("./- reaches a file named -", ["./-", "./-.brl"], run_of("./-", "./-.brl"),
+               files={"-": WORKED}, files_after={"-.brl": WORKED_OUT}, **posix_only())
+    yield Case("./- as the output is a file named -", ["test.brl", "./-"], run_of("test.brl", "./-"),
+               files={"test.brl": WORKED}, files_after={"-": WORKED_OUT}, **posix_only())
+    yield Case("- is a file name on Windows", ["-", "test2.brl"], run_of("-", "test2.brl"),
+               files={"-": WORKED}, files_after={"test2.brl": WORKED_OUT}, **windows_only())
 
 
 class Users:
@@ -806,15 +985,18 @@ def permission_cases():
     setup, check = planted("fifo", U.u2)
     yield Case("another user's FIFO in a sticky folder is refused", ["test.brl", out], refused_save,
                files={"test.brl": WORKED}, setup=setup, check=check, user="u1", needs=shared_needs,
+               err=cause("Outdatei", out, FOREIGN_REFUSED),
                **posix_only())
     setup, check = planted("file", U.u2)
     yield Case("another user's file in a sticky folder is refused, for root too", ["test.brl", out],
                refused_save, files={"test.brl": WORKED}, setup=setup, check=check, needs=shared_needs,
+               err=cause("Outdatei", out, FOREIGN_REFUSED),
                **posix_only())
     setup, check = planted("fifo", U.u2, folder_group=U.shared, folder_mode=0o1770)
     yield Case("another user's FIFO in a sticky folder that a group may write is refused",
                ["test.brl", out], refused_save, files={"test.brl": WORKED}, setup=setup, check=check,
-               user="u1", needs=shared_needs, **posix_only())
+               user="u1", needs=shared_needs, err=cause("Outdatei", out, FOREIGN_REFUSED),
+               **posix_only())
     setup, check = planted("file", U.u2, folder_owner=U.u2)
     yield Case("the folder owner's file in a sticky folder is replaced", ["test.brl", out], done,
                files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
@@ -835,7 +1017,8 @@ def pipe_input_cases():
                lambda p: banner(p) + settings("/dev/stdin", "test2.brl") + run_ok("/dev/stdin", "test2.brl"),
                stdin=WORKED, files_after={"test2.brl": WORKED_OUT}, **posix_only())
     yield refused("an empty pipe is an empty input", ["/dev/stdin", "test2.brl"],
-                  'Die Indatei "/dev/stdin" ist leer!\r\n', stdin=b"", **posix_only())
+                  'Die Indatei "/dev/stdin" ist leer!\r\n', stdin=b"", err=cause("Indatei", "/dev/stdin", EMPTY),
+                  **posix_only())
 
     # More than a pipe holds at once: the writer must be read while it writes.
     import modell
@@ -872,12 +1055,20 @@ def can_make_devices():
 
 
 def output_failure_cases():
-    # A console that cannot be written ends the process with a failure status and no text of
-    # its own; the run stops at the banner, before any file is touched.
-    for target in ["full", "broken pipe", "closed"]:
+    # A console that cannot be written from the start ends the process with status 3 and a line
+    # on standard error; the run stops at the banner, before any file is touched.
+    for target, reason in [("full", "No space left on device"), ("broken pipe", "Broken pipe"),
+                           ("closed", "Bad file descriptor")]:
         yield Case(f"standard output {target}", ["test.brl", "test2.brl"], "",
                    files={"test.brl": WORKED}, status=3, console_checked=False, stdout=target,
-                   **posix_only())
+                   err=f"{{p}}: Konsole: {reason}\r\n", **posix_only())
+    # A console that goes away during the run changes nothing of the job: its status is the job's.
+    yield Case("the console's reader leaves during the run: the output is new", ["ein.brl", "test2.brl"], "",
+               status=0, console_checked=False, stdout="goes away", fifo=WORKED,
+               files_after={"test2.brl": WORKED_OUT}, **posix_only())
+    yield Case("the console's reader leaves during the run: a failed save still fails", ["ein.brl", "fehlt/x.brl"],
+               "", status=1, console_checked=False, stdout="goes away", fifo=WORKED,
+               err=cause("Outdatei", "fehlt/x.brl", ENOENT), **posix_only())
 
 
 def model_cases():
@@ -892,11 +1083,11 @@ def model_cases():
                        files={"test.brl": data}, files_after={"test2.brl": ergebnis[1]})
         elif ergebnis[0] == "save":
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + save_failed("test.brl", "test2.brl"),
-                       files={"test.brl": data})
+                       files={"test.brl": data}, err=cause("Outdatei", "test2.brl", NO_PAGE))
         elif ergebnis[0] == "format":
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + load_ok("test.brl")
                        + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
-                       files={"test.brl": data})
+                       files={"test.brl": data}, err=cause("Indatei", "test.brl", NO_TEXT))
         else:
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p)
                        + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
@@ -931,6 +1122,7 @@ def all_cases(config):
     yield from shared_folder_cases()
     yield from permission_cases()
     yield from descriptor_output_cases()
+    yield from dash_cases()
     yield from pipe_input_cases()
     yield from output_failure_cases()
     yield from model_cases()

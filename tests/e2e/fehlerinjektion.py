@@ -496,9 +496,6 @@ def read_text(path):
 # ---------------------------------------------------------------------------------------------
 # The checks.
 
-SAVE_LINE = 'Speichere Outdatei "/dev/stdout"...'.encode("utf-8")
-
-
 def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, change=None):
     """What went wrong in one run, as a list of texts. change: the index of the call with which
     the target starts to change, None where none does."""
@@ -582,17 +579,14 @@ def expected_owner_and_mode(scenario, old):
 
 
 def pipe_problem(console, new):
-    """With status 0 the pipe must have got the whole new output right after the save's line."""
-    at = console.find(SAVE_LINE)
-    if at < 0:
-        return "status 0, but the pipe never got the save's line"
-    rest = console[at + len(SAVE_LINE):]
-    if rest == new + b"OK.\r\n":
+    """With status 0 the pipe must hold the whole new output and nothing else: the console text
+    of a run whose output is standard output goes to standard error."""
+    if console == new:
         return None
-    if new in rest:
-        return f"status 0, but after the new output the pipe got {rest[rest.find(new) + len(new):][:80]!r}"
-    return (f"status 0, but the pipe got {len(rest)} bytes after the save's line, not the"
-            f" {len(new)} bytes of the new output: {rest[:80]!r}")
+    if console.startswith(new):
+        return f"status 0, but after the new output the pipe got {console[len(new):][:80]!r}"
+    return (f"status 0, but the pipe got {len(console)} bytes, not the {len(new)} bytes of the"
+            f" new output: {console[:80]!r}")
 
 
 def leftovers(scenario, before, after, new, hidden_allowed):

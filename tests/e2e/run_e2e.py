@@ -90,6 +90,7 @@ def run(config, case, folder, mode):
     if case.binary_as_nobody:
         # What the script puts before "$0" to run the binary as an ordinary user.
         env["ALS_NUTZER"] = NOBODY_PREFIX if root else ""
+    env.update({k: v.replace("{dir}", folder) for k, v in (case.env() if case.env else {}).items()})
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -135,9 +136,42 @@ def run(config, case, folder, mode):
         while chunk := os.read(reader, 65536):
             data += chunk
         os.close(reader)
-        console = data.lstrip(b"\0")
+        # What the pipe held before the run is the test's; the rest is the run's output, which
+        # is compared as a file is, byte for byte.
+        with open(os.path.join(folder, "standardausgabe"), "wb") as f:
+            f.write(data.lstrip(b"\0"))
+        console = b""
         err = proc.communicate(timeout=WHOLE_RUN)[1]
         status = proc.returncode
+    elif case.stdout == "goes away":
+        # The console's reader leaves after the run has begun; only then does the input come,
+        # through a FIFO that the run waits on: no pause is needed to order the two.
+        fifo = os.path.join(folder, case.args[0])
+        os.mkfifo(fifo)
+        reader, writer = os.pipe()
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=writer, stderr=subprocess.PIPE, preexec_fn=child_setup(case, None))
+        os.close(writer)
+        os.read(reader, 1)
+        os.close(reader)
+
+        def feed():
+            # Opening for writing waits until the run opens the FIFO for reading.
+            try:
+                with open(fifo, "wb") as f:
+                    f.write(case.fifo)
+            except OSError:
+                pass
+        feeder = threading.Thread(target=feed, daemon=True)
+        feeder.start()
+        console = b""
+        err = proc.communicate(timeout=WHOLE_RUN)[1]
+        status = proc.returncode
+        if feeder.is_alive():
+            # The run ended without opening its input: a reader of our own lets the writer go.
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))
+            feeder.join()
+        os.unlink(fifo)
     elif case.stdout:
         # Standard output that cannot be written: a full device, a closed pipe, or none at all.
         setup = child_setup(case, None)
@@ -223,19 +257,30 @@ def check(config, case):
             before = case.prepare(folder)
             console, err, status = run(config, case, folder, mode)
             expected = case.console(config.program).replace("{dir}", folder)
+            # Standard error holds the cause of each failure, on POSIX only.
+            expected_err = case.error(config.program).replace("{dir}", folder) \
+                if config.platform == "posix" else ""
+            if case.console_on_stderr:
+                # The beeps still sound on the terminal.
+                expected_err = expected.replace("\a", "") + expected_err
+                expected = "".join(c for c in expected if c == "\a")
             if case.shell:
                 # bash chooses the number of a process substitution's descriptor.
                 console = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", console)
+                err = re.sub(rb"/dev/fd/[0-9]+", b"/dev/fd/N", err)
             if mode == "pipe":
                 expected = expected.replace("\a", "")
+            # The tables write the console's line ends as CR LF; POSIX ends them in LF.
+            expected = expected.replace("\r\n", config.line_end)
             expected_bytes = expected.encode(config.encoding, errors="replace")
+            expected_err_bytes = expected_err.replace("\r\n", config.line_end).encode(config.encoding, errors="replace")
             want_status = case.expected_status(config)
             if want_status is not None and status != want_status:
                 failures.append(f"{mode}: exit status {status}, expected {want_status}")
             if case.console_checked and console != expected_bytes:
                 failures.append(f"{mode}: console\n  got      {console!r}\n  expected {expected_bytes!r}")
-            if err:
-                failures.append(f"{mode}: standard error {err!r}")
+            if err != expected_err_bytes:
+                failures.append(f"{mode}: standard error\n  got      {err!r}\n  expected {expected_err_bytes!r}")
             if case.check:
                 failures += [f"{mode}: {f}" for f in case.check(folder)]
             after = snapshot(folder)
@@ -272,6 +317,7 @@ def main():
     config.binary = os.path.abspath(config.binary)
     config.prefix = config.prefix.split() if config.prefix else []
     config.pty = config.platform == "posix"
+    config.line_end = "\n" if config.platform == "posix" else "\r\n"
     config.program = os.path.basename(config.binary)
     if config.kernel:
         os.environ["BRLDOPPEL_KERNEL"] = config.kernel
