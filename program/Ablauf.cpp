@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "program/Ablauf.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "lib/LxConst/LxConst.h"
 #include "lib/LxKonsole/LxKonsole.h"
@@ -14,6 +16,7 @@
 #include "program/Laufzustand.h"
 #include "program/Parameterpruefung.h"
 #include "program/Seiten.h"
+#include "text/kern.h"
 
 namespace brldoppel {
 
@@ -76,6 +79,33 @@ void BerichteFehler(std::u16string_view Klasse, std::u16string_view Meldung) {
 
 namespace {
 
+// Text of the environment as the console may show it: a kernel's name is ASCII, and any other
+// byte stands as "?".
+std::u16string AlsText(std::string_view bytes) {
+  std::u16string text;
+  for (const char c : bytes) text += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'?';
+  return plattform::Anzeigename(text);
+}
+
+// A kernel asked for by BRLDOPPEL_KERNEL that this processor does not run is refused before
+// anything else, so that a run named for one kernel never runs another. BRLDOPPEL_DEBUG names
+// the kernel that runs, on standard error. Both are for the tests and the benchmark.
+bool KernGeprueft() {
+  const std::u16string programm = plattform::Anzeigename(plattform::Programmdateiname());
+  if (const auto falsch = texte::FalscheKernwahl()) {
+    plattform::SchreibeStandardfehler(programm + u": BRLDOPPEL_KERNEL=" + AlsText(*falsch) +
+                                      u": unbekannter Kern (" + AlsText(texte::LauffaehigeKerne()) + u")" +
+                                      std::u16string(plattform::KonsolenZeilenende()));
+    return false;
+  }
+  const char* debug = std::getenv("BRLDOPPEL_DEBUG");
+  if (debug != nullptr && *debug != '\0') {
+    plattform::SchreibeStandardfehler(programm + u": Kern " + AlsText(texte::Kern().Name) +
+                                      std::u16string(plattform::KonsolenZeilenende()));
+  }
+  return true;
+}
+
 // The exit status when the console cannot be written from the start, not even for the report.
 constexpr int kStatusKonsoleUnbrauchbar = 3;
 
@@ -93,6 +123,7 @@ int BerichteUndEnde(const plattform::Exception& e) {
 }  // namespace
 
 int ProgrammHauptteil() {
+  if (!KernGeprueft()) return 1;
   LxConst::Initialisiere();
   LxKonsole::Initialisiere();
   try {

@@ -724,6 +724,30 @@ def shared_folder_cases():
                files_after={"opfer/test2.brl": WORKED_OUT}, needs=root, **posix_only())
 
 
+def has_avx2():
+    """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions. Some
+    systems do not list LZCNT ("abm"), which every processor with AVX2 has."""
+    try:
+        with open("/proc/cpuinfo") as f:
+            flags = next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
+    except OSError:
+        return False
+    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt"))
+
+
+def kernel_cases():
+    """BRLDOPPEL_KERNEL chooses the kernel of the scans, for the tests and the benchmark; a name
+    this processor does not run is refused before the banner, so that no run passes under the
+    name of a kernel that never ran."""
+    runs = "sse2, avx2" if has_avx2() else "sse2"
+    for name in ["sse3", "AVX2", None if has_avx2() else "avx2"]:
+        if name is None:
+            continue
+        yield Case(f"BRLDOPPEL_KERNEL={name} is refused", ["test.brl", "aus.brl"], "", status=1,
+                   files={"test.brl": WORKED}, env=lambda name=name: {"BRLDOPPEL_KERNEL": name},
+                   err=f"{{p}}: BRLDOPPEL_KERNEL={name}: unbekannter Kern ({runs})\r\n", **posix_only())
+
+
 def descriptor_output_cases():
     """A name that stands for a descriptor of the process is written through that descriptor:
     at its offset and in its append mode, never replaced, truncated or cut."""
@@ -1121,6 +1145,7 @@ def all_cases(config):
     yield from output_target_cases()
     yield from shared_folder_cases()
     yield from permission_cases()
+    yield from kernel_cases()
     yield from descriptor_output_cases()
     yield from dash_cases()
     yield from pipe_input_cases()

@@ -321,10 +321,16 @@ def main():
     config.program = os.path.basename(config.binary)
     if config.kernel:
         os.environ["BRLDOPPEL_KERNEL"] = config.kernel
-        if config.kernel == "avx2" and not has_avx2():
+        if config.kernel == "avx2" and not cases.has_avx2():
             # Passing under the name of a kernel that never ran would prove nothing.
             print("SKIP all: this processor has no AVX2")
             return SKIPPED
+        # The program names the kernel it runs: the tables pass under the name of the one that ran.
+        ran = subprocess.run([config.binary, "--version"], env=dict(os.environ, BRLDOPPEL_DEBUG="1"),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if ran.stderr != f"{config.program}: Kern {config.kernel}\n".encode():
+            print(f"FAIL the kernel {config.kernel} did not run: {ran.stderr!r}")
+            return 1
 
     wine = bool(config.prefix) and os.path.basename(config.prefix[0]).startswith("wine")
     if wine:
@@ -342,17 +348,6 @@ def main():
 
 
 SKIPPED = 77
-
-
-def has_avx2():
-    """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions. Some
-    systems do not list LZCNT ("abm"), which every processor with AVX2 has."""
-    try:
-        with open("/proc/cpuinfo") as f:
-            flags = next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
-    except OSError:
-        return False
-    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt"))
 
 
 def run_cases(config):
