@@ -191,8 +191,6 @@ class TStrom {
   template <class Ch>
   TFormat PruefeAls();
   template <class Ch>
-  std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
-  template <class Ch>
   bool PruefeKodierung(std::basic_string_view<Ch> text);
   template <class Ch>
   void Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang);

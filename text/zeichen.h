@@ -248,4 +248,14 @@ std::size_t OhneTeilzeichen(std::basic_string_view<Ch> v, bool Utf8) {
   return n;
 }
 
+/// Where a stretch cut from the start of v may end so that it can be scanned alone, where v
+/// does not reach the end of the text: before a CR at v's end, which may be the first half of
+/// a CR LF, and before a character that v holds only in part (OhneTeilzeichen). What is cut
+/// off is no LF. Not 0 where v holds two characters or more.
+template <class Ch>
+std::size_t Stueckende(std::basic_string_view<Ch> v, bool Utf8) {
+  if (!v.empty() && v.back() == Ch('\r')) v.remove_suffix(1);
+  return OhneTeilzeichen(v, Utf8);
+}
+
 }  // namespace texte
