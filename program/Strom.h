@@ -240,23 +240,21 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
   while (leser.HoleSeite(seite)) {
     ++seiten;
     if (seite.Ganz) {
-      SchreibeDoppelt(seite.Text, seite.Lfs, nurCrLf, zeilenZahl, leer, senke);
+      SchreibeDoppelt([&] { return SchreibeZeilen(seite.Text, seite.Lfs, nurCrLf, senke); }, zeilenZahl, leer, senke);
       continue;
     }
-    // A page longer than a block is written in pieces, and read again for its second copy:
-    // the first copy counts its lines, which the second needs before its last line.
-    const auto kopie = [&](std::uint64_t zeilen, TEnde letztes) {
-      TStueckweiseKopie<Ch, Senke> k(senke, nurCrLf, zeilenZahl, zeilen, letztes);
-      for (std::uint64_t position = seite.Anfang;;) {
-        const auto stueck = leser.Stueck(position);
-        k.Stueck(stueck.Text, stueck.Lfs, stueck.Letztes);
-        position += stueck.Text.size();
-        if (stueck.Letztes) return k.Schluss();
-      }
-    };
-    const std::uint64_t zeilen = kopie(0, TEnde::Zeile);
-    senke.Zeilenenden(leer);
-    kopie(zeilen, TEnde::Seite);
+    // A page longer than a block comes in pieces, and is read again for its second copy.
+    SchreibeDoppelt(
+        [&] {
+          TStueckweiseZeilen<Ch, Senke> zeilen(senke, nurCrLf);
+          for (std::uint64_t position = seite.Anfang;;) {
+            const auto stueck = leser.Stueck(position);
+            zeilen.Stueck(stueck.Text, stueck.Lfs);
+            position += stueck.Text.size();
+            if (stueck.Letztes) return zeilen.Zeilen();
+          }
+        },
+        zeilenZahl, leer, senke);
     leser.LangeSeiteFertig();
   }
   senke.Leere();  // before the window goes
