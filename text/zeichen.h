@@ -155,65 +155,47 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
 /// the form feed among them, is part of its line. This is the one rule by which the tool
 /// splits text into lines: the line list, the format count and the doubling all use it.
 ///
-/// Line ends and form feeds are found 64 bytes at a time with the masks of M, CR LF pairs told
-/// from lone CRs and LFs by the masks of both, in one pass; what is left after the last whole
-/// block a character at a time. Its gain: "zeilen-blockweise" in bench/README.md.
+/// Line ends and form feeds are found 64 bytes at a time as bit masks of M, a CR LF told from a
+/// lone CR or LF by the masks of both; a last block shorter than that is read from a copy that
+/// zeros, which are neither, fill up. Its gain: "zeilen-blockweise" in bench/README.md.
 template <class M = TBasis, class Ch, class F>
 TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
-  TZeilenenden gefunden;
-  const std::size_t n = text.size();
-  std::size_t anfang = 0;
-  std::size_t ersterFF = kKeine;  // of the line that is open
-  std::size_t i = 0;
-  // The LF at i ends the line of a CR before it, which was taken already.
-  bool lfGenommen = false;
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
   constexpr std::uint64_t kLetztes = std::uint64_t{1} << (kJeBlock - 1);
-  bool nurCrLf = true;
-  for (; i + kJeBlock <= n; i += kJeBlock) {
+  const std::size_t n = text.size();
+  TZeilenenden gefunden;
+  std::size_t anfang = 0;         // of the line that is open
+  std::size_t ersterFF = kKeine;  // of the line that is open
+  bool lfGenommen = false;        // the block starts with the LF of a CR LF the block before ended
+  for (std::size_t i = 0; i < n; i += kJeBlock) {
     std::uint64_t cr, lf, ff;
-    M::Lade(text.data() + i, cr, lf, ff);
-    const std::uint64_t schonGenommen = lfGenommen ? 1u : 0u;
-    const bool naechstesLf = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
-    const std::uint64_t crLf = cr & ((lf >> 1) | (naechstesLf ? kLetztes : 0u));
-    const std::uint64_t einzelnesLf = lf & ~(crLf << 1) & ~schonGenommen;
-    const std::uint64_t einzelnesCr = cr & ~crLf;
-    nurCrLf = nurCrLf && (einzelnesLf | einzelnesCr) == 0;
+    if (i + kJeBlock <= n) {
+      M::Lade(text.data() + i, cr, lf, ff);
+    } else {
+      Ch rest[kJeBlock] = {};
+      std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), rest);
+      M::Lade(rest, cr, lf, ff);
+    }
+    // A CR LF is a CR whose next character, perhaps the next block's first, is an LF.
+    const bool lfDanach = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
+    const std::uint64_t crLf = cr & ((lf >> 1) | (lfDanach ? kLetztes : 0u));
+    const std::uint64_t lfAllein = lf & ~(crLf << 1) & ~std::uint64_t{lfGenommen ? 1u : 0u};
+    const std::uint64_t crAllein = cr & ~crLf;
+    gefunden.nurCrLf = gefunden.nurCrLf && (lfAllein | crAllein) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
     // Line ends and form feeds in their order; a form feed never stands where a line ends.
-    std::uint64_t ereignisse = crLf | einzelnesLf | einzelnesCr | ff;
-    while (ereignisse != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
-      ereignisse &= ereignisse - 1;
+    for (std::uint64_t ereignisse = crLf | lfAllein | crAllein | ff; ereignisse != 0; ereignisse &= ereignisse - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
       const std::size_t p = i + bit;
       if ((ff >> bit) & 1u) {
         if (ersterFF == kKeine) ersterFF = p;
-        continue;
+      } else {
+        zeile(anfang, p, ersterFF);
+        ersterFF = kKeine;
+        anfang = p + 1 + ((crLf >> bit) & 1u);
       }
-      zeile(anfang, p, ersterFF);
-      ersterFF = kKeine;
-      anfang = p + 1 + ((crLf >> bit) & 1u);
     }
     lfGenommen = (crLf & kLetztes) != 0;
-  }
-  gefunden.nurCrLf = nurCrLf;
-  if (lfGenommen) ++i;
-  while (i < n) {
-    const Ch c = text[i];
-    if (c == Ch('\f')) {
-      if (ersterFF == kKeine) ersterFF = i;
-      gefunden.letztesFF = i;
-    }
-    if (c != Ch('\r') && c != Ch('\n')) {
-      ++i;
-      continue;
-    }
-    zeile(anfang, i, ersterFF);
-    ersterFF = kKeine;
-    const bool crLf = c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n');
-    gefunden.nurCrLf = gefunden.nurCrLf && crLf;
-    i += crLf ? 2 : 1;
-    anfang = i;
   }
   if (anfang < n) zeile(anfang, n, ersterFF);
   gefunden.amEnde = n > 0 && anfang == n;
