@@ -26,20 +26,22 @@ class TFormatZaehler {
   /// A part of a line that goes on: its width before its first form feed (all of it without
   /// one), whether it holds one, and its width after it.
   void Teil(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
-    if (offen_.hatFF) {
-      offen_.nach += Vor + (HatFF ? 1 + Nach : 0);  // a form feed is one character wide
+    if (teilFF_) {
+      teilNach_ += Vor + (HatFF ? 1 + Nach : 0);  // a form feed is one character wide
     } else {
-      offen_ = {offen_.vor + Vor, HatFF, Nach};
+      teilVor_ += Vor;
+      teilFF_ = HatFF;
+      teilNach_ = Nach;
     }
     teile_ = true;
   }
   /// The end of a line, as a part of it: its last part, or all of it.
   void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
-    if (teile_) {
+    if (teile_) [[unlikely]] {
       Teil(Vor, HatFF, Nach);
-      Vor = offen_.vor, HatFF = offen_.hatFF, Nach = offen_.nach;
-      offen_ = {};
-      teile_ = false;
+      Vor = teilVor_, HatFF = teilFF_, Nach = teilNach_;
+      teilVor_ = teilNach_ = 0;
+      teilFF_ = teile_ = false;
     }
     ++zeilen_;
     format_.Breite = std::max(format_.Breite, Vor);
@@ -62,13 +64,11 @@ class TFormatZaehler {
   std::int64_t zeilen_ = 0;  // of the page that is open
   TFormat format_;
   bool letzteLeerNachFF_ = false;
-  // The parts of the line that goes on, as one.
-  struct {
-    std::int64_t vor = 0;
-    bool hatFF = false;
-    std::int64_t nach = 0;
-  } offen_;
+  // The parts so far of a line that goes on (teile_), as one.
   bool teile_ = false;
+  bool teilFF_ = false;
+  std::int64_t teilVor_ = 0;
+  std::int64_t teilNach_ = 0;
 };
 
 /// The width of a stretch of one line in 16-bit characters: its length, or for UTF-8 the units
@@ -82,23 +82,20 @@ std::int64_t Breite(std::basic_string_view<Ch> Text, bool Utf8) {
 }
 
 /// Feeds the lines of a stretch of text to a counter, split by ZerlegeZeilen with the masks
-/// of M; a last line without a line end as a part, which the next stretch goes on with. Utf8:
-/// the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
+/// of M; a last line without a line end as a part (Teil), which the next stretch goes on
+/// with. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
 template <class M, class Ch>
 TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZaehler& Zaehler) {
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = Zaehler;
   const auto breite = [Text, Utf8](std::size_t von, std::size_t bis) { return Breite<M>(Text.substr(von, bis - von), Utf8); };
-  const TZeilenenden enden = ZerlegeZeilen<M>(Text, [&](std::size_t von, std::size_t bis, std::size_t ff) {
-    const std::int64_t vor = breite(von, ff == kKeine ? bis : ff);
-    const std::int64_t nach = ff == kKeine ? 0 : breite(ff + 1, bis);
-    // A line ends at the line end at bis; one that reaches the stretch's end goes on.
-    if (bis < Text.size()) {
-      zaehler.Zeile(vor, ff != kKeine, nach);
-    } else {
-      zaehler.Teil(vor, ff != kKeine, nach);
-    }
-  });
+  // A line's width before its first form feed (all of it without one), and after it.
+  const auto vor = [&](std::size_t von, std::size_t bis, std::size_t ff) { return breite(von, ff == kKeine ? bis : ff); };
+  const auto nach = [&](std::size_t bis, std::size_t ff) { return ff == kKeine ? 0 : breite(ff + 1, bis); };
+  const TZeilenenden enden = ZerlegeZeilen<M>(
+      Text,
+      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Zeile(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); },
+      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Teil(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); });
   Zaehler = zaehler;
   return enden;
 }

@@ -150,16 +150,17 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
 }
 
 /// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
-/// the position of the line's first form feed, or kKeine without one. A line ends at CR LF, at
-/// a lone CR or at a lone LF; a line end at the very end adds no line; every other character,
-/// the form feed among them, is part of its line. This is the one rule by which the tool
-/// splits text into lines: the line list, the format count and the doubling all use it.
+/// the position of the line's first form feed, or kKeine without one; rest in its place for a
+/// last line that no line end ends. A line ends at CR LF, at a lone CR or at a lone LF; a line
+/// end at the very end adds no line; every other character, the form feed among them, is part
+/// of its line. This is the one rule by which the tool splits text into lines: the line list,
+/// the format count and the doubling all use it.
 ///
 /// Line ends and form feeds are found 64 bytes at a time as bit masks of M, a CR LF told from a
 /// lone CR or LF by the masks of both; a last block shorter than that is read from a copy that
 /// zeros, which are neither, fill up. Its gain: "zeilen-blockweise" in bench/README.md.
-template <class M = TBasis, class Ch, class F>
-TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+template <class M = TBasis, class Ch, class F, class R>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest) {
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
   constexpr std::uint64_t kLetztes = std::uint64_t{1} << (kJeBlock - 1);
   const std::size_t n = text.size();
@@ -167,15 +168,10 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
   std::size_t anfang = 0;         // of the line that is open
   std::size_t ersterFF = kKeine;  // of the line that is open
   bool lfGenommen = false;        // the block starts with the LF of a CR LF the block before ended
-  for (std::size_t i = 0; i < n; i += kJeBlock) {
+  // The block of text from i on, its characters at p.
+  const auto block = [&](std::size_t i, const Ch* p) {
     std::uint64_t cr, lf, ff;
-    if (i + kJeBlock <= n) {
-      M::Lade(text.data() + i, cr, lf, ff);
-    } else {
-      Ch rest[kJeBlock] = {};
-      std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), rest);
-      M::Lade(rest, cr, lf, ff);
-    }
+    M::Lade(p, cr, lf, ff);
     // A CR LF is a CR whose next character, perhaps the next block's first, is an LF.
     const bool lfDanach = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
     const std::uint64_t crLf = cr & ((lf >> 1) | (lfDanach ? kLetztes : 0u));
@@ -186,20 +182,31 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
     // Line ends and form feeds in their order; a form feed never stands where a line ends.
     for (std::uint64_t ereignisse = crLf | lfAllein | crAllein | ff; ereignisse != 0; ereignisse &= ereignisse - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
-      const std::size_t p = i + bit;
+      const std::size_t k = i + bit;
       if ((ff >> bit) & 1u) {
-        if (ersterFF == kKeine) ersterFF = p;
+        if (ersterFF == kKeine) ersterFF = k;
       } else {
-        zeile(anfang, p, ersterFF);
+        zeile(anfang, k, ersterFF);
         ersterFF = kKeine;
-        anfang = p + 1 + ((crLf >> bit) & 1u);
+        anfang = k + 1 + ((crLf >> bit) & 1u);
       }
     }
     lfGenommen = (crLf & kLetztes) != 0;
+  };
+  std::size_t i = 0;
+  for (; i + kJeBlock <= n; i += kJeBlock) block(i, text.data() + i);
+  if (i < n) {
+    Ch rest[kJeBlock] = {};
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), rest);
+    block(i, rest);
   }
-  if (anfang < n) zeile(anfang, n, ersterFF);
+  if (anfang < n) rest(anfang, n, ersterFF);
   gefunden.amEnde = n > 0 && anfang == n;
   return gefunden;
+}
+template <class M = TBasis, class Ch, class F>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+  return ZerlegeZeilen<M>(text, zeile, zeile);
 }
 
 /// Calls zeile(view) for each line of a stretch of text, split by ZerlegeZeilen. Gives true
