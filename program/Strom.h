@@ -47,8 +47,8 @@ class TSeitenleser {
   TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Textende, const texte::TKern& Kern)
       : fenster_(Fenster), kern_(Kern), ende_(Textende) {}
 
-  /// The next page: where it fits in the window, Ganz and its text without its form feed, and
-  /// its LFs; else only where it starts, for Stueck. False when no page is left.
+  /// The next page: where it starts; where it fits in the window, Ganz and its text without its
+  /// form feed, and its LFs; else not Ganz, for Stueck. False when no page is left.
   struct TSeite {
     std::uint64_t Anfang = 0;
     bool Ganz = true;
@@ -57,7 +57,6 @@ class TSeitenleser {
   };
   bool HoleSeite(TSeite& Seite) {
     if (position_ > ende_) return false;
-    Seite = TSeite();
     Seite.Anfang = position_;
     // Most pages lie in what the window holds already. One that runs past it is looked for
     // again in a block loaded from its start: so a block is loaded once, not once a page.
