@@ -63,14 +63,15 @@ class TSeitenleser {
     Sicht v = BisZumTextende(position_, fenster_.GeladenAb(position_));
     texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
     std::size_t ende = Seitenende(position_, v, ff);
-    if (ende == texte::kKeine) {
+    if (ende == texte::kKeine) [[unlikely]] {
       v = BisZumTextende(position_, fenster_.BlockAb(position_));
       ff = kern_.SucheFormularvorschub(v);
       ende = Seitenende(position_, v, ff);
+      Seite.Ganz = ende != texte::kKeine;
+      if (!Seite.Ganz) return true;
     }
-    Seite.Ganz = ende != texte::kKeine;
-    if (!Seite.Ganz) return true;
-    Seite.Text = v.substr(0, ende);
+    Seite.Ganz = true;
+    Seite.Text = Sicht(v.data(), ende);
     Seite.Lfs = ff.lfs;
     position_ += ende + 1;
     return ff.position != texte::kKeine || ende > 0;
