@@ -179,8 +179,13 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest)
     const std::uint64_t crAllein = cr & ~crLf;
     gefunden.nurCrLf = gefunden.nurCrLf && (lfAllein | crAllein) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
-    // Line ends and form feeds in their order; a form feed never stands where a line ends.
-    for (std::uint64_t ereignisse = crLf | lfAllein | crAllein | ff; ereignisse != 0; ereignisse &= ereignisse - 1) {
+    // Line ends and form feeds in their order; a form feed never stands where a line ends. Only
+    // a line's first form feed counts: where the open line has one, those of the block before
+    // its first line end are passed over (a page of form feeds is one long line of them).
+    const std::uint64_t enden = crLf | lfAllein | crAllein;
+    std::uint64_t ereignisse = enden | ff;
+    if (ff != 0 && ersterFF != kKeine) ereignisse = enden | (ff & ~((enden & (~enden + 1)) - 1));
+    for (; ereignisse != 0; ereignisse &= ereignisse - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
       const std::size_t k = i + bit;
       if ((ff >> bit) & 1u) {
