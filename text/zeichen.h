@@ -180,11 +180,14 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest)
     gefunden.nurCrLf = gefunden.nurCrLf && (lfAllein | crAllein) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
     // Line ends and form feeds in their order; a form feed never stands where a line ends. Only
-    // a line's first form feed counts: where the open line has one, those of the block before
-    // its first line end are passed over (a page of form feeds is one long line of them).
+    // a line's first form feed counts: where the open line has one already, the form feeds
+    // before the block's first line end are passed over (a page of form feeds is one long line).
     const std::uint64_t enden = crLf | lfAllein | crAllein;
     std::uint64_t ereignisse = enden | ff;
-    if (ff != 0 && ersterFF != kKeine) ereignisse = enden | (ff & ~((enden & (~enden + 1)) - 1));
+    if (ff != 0 && ersterFF != kKeine) {
+      const std::uint64_t vorDemErstenEnde = (enden & (~enden + 1)) - 1;  // all 64 without one
+      ereignisse &= ~vorDemErstenEnde;
+    }
     for (; ereignisse != 0; ereignisse &= ereignisse - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
       const std::size_t k = i + bit;
@@ -201,9 +204,9 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest)
   std::size_t i = 0;
   for (; i + kJeBlock <= n; i += kJeBlock) block(i, text.data() + i);
   if (i < n) {
-    Ch rest[kJeBlock] = {};
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), rest);
-    block(i, rest);
+    Ch kopie[kJeBlock] = {};
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), kopie);
+    block(i, kopie);
   }
   if (anfang < n) rest(anfang, n, ersterFF);
   gefunden.amEnde = n > 0 && anfang == n;
