@@ -67,13 +67,16 @@ class TSeitenleser {
       v = BisZumTextende(position_, fenster_.BlockAb(position_));
       ff = kern_.SucheFormularvorschub(v);
       ende = Seitenende(position_, v, ff);
-      Seite.Ganz = ende != texte::kKeine;
-      if (!Seite.Ganz) return true;
+      if (ende == texte::kKeine) {
+        Seite.Ganz = false;  // longer than a block
+        return true;
+      }
     }
     Seite.Ganz = true;
     Seite.Text = Sicht(v.data(), ende);
     Seite.Lfs = ff.lfs;
     position_ += ende + 1;
+    // The page at Textende, which has no form feed, only where it is not empty.
     return ff.position != texte::kKeine || ende > 0;
   }
 
