@@ -11,12 +11,19 @@ A fast path is taken away in one of two ways:
 
 The times are processor seconds (user and system) of the tool, medians of runs taken in turn,
 on one processor: the development machine is shared, and processor time moves less with the
-load than the time on the clock. A fast path stays where it gains 5 % or more on some shape
-at 2 MB or at 100 MB.
+load than the time on the clock. With --instruktionen the script counts instead the
+instructions the tool runs in user space, one run each under valgrind's callgrind: a count
+that the load of the machine does not move, but that leaves out the time the system takes to
+read and write (what "kurze-stuecke" saves lies mostly there). A fast path stays where it
+gains 5 % or more on some shape at 2 MB or at 100 MB.
+
+--mit BINARY counts the binary (--binary) against another one, such as the build of an earlier
+commit, on every shape: the change's cost or gain, no variant built.
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -74,6 +81,17 @@ def prozessorzeit(befehl, umgebung):
     return nutzung.ru_utime + nutzung.ru_stime
 
 
+def instruktionen(befehl, umgebung, ordner):
+    """The instructions the command runs in user space, counted by callgrind."""
+    ausgabe = os.path.join(ordner, "callgrind.out")
+    lauf = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + ausgabe] + befehl,
+                          env=umgebung, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if lauf.returncode != 0:
+        sys.exit(f"{befehl} failed under valgrind: {lauf.stderr}")
+    os.remove(ausgabe)
+    return int(re.search(r"Collected : (\d+)", lauf.stderr).group(1))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/release/brldoppel")
@@ -81,6 +99,9 @@ def main():
     parser.add_argument("--varianten", default=None, help="the fast paths, by name (default: all)")
     parser.add_argument("--groessen", default="2,100", help="sizes in MB of the books")
     parser.add_argument("--wiederholungen", type=int, default=11)
+    parser.add_argument("--instruktionen", action="store_true",
+                        help="count instructions under callgrind (one run each) instead of timing")
+    parser.add_argument("--mit", default=None, help="a binary to count or time against --binary on every shape")
     args = parser.parse_args()
     hier = os.path.dirname(os.path.abspath(__file__))
     wurzel = os.path.dirname(hier)
@@ -89,16 +110,22 @@ def main():
     for name in patches(hier):
         text, formen = beschreibung(os.path.join(hier, "varianten", name + ".patch"))
         alle[name] = (text, None, formen)
-    namen = args.varianten.split(",") if args.varianten else list(alle)
+    if args.mit:
+        alle = {"--mit": ("the binary against " + args.mit, None, list(FORMEN))}
+    namen = args.varianten.split(",") if args.varianten and not args.mit else list(alle)
     umgebung = {k: v for k, v in os.environ.items() if k != "BRLDOPPEL_KERNEL"}
     with tempfile.TemporaryDirectory(dir=args.ordner) as ordner:
         binary = os.path.join(ordner, "brldoppel")
         shutil.copy2(args.binary, binary)
-        print("| fast path | shape | book MB | with s | without s | gain |")
+        einheit = "instructions" if args.instruktionen else "s"
+        print(f"| fast path | shape | book MB | with {einheit} | without {einheit} | gain |")
         print("|---|---|---|---|---|---|")
         for name in namen:
             text, env, formen = alle[name]
-            ohne = binary if env else baue(wurzel, os.path.join(hier, "varianten", name + ".patch"), ordner)
+            if args.mit:
+                ohne = args.mit
+            else:
+                ohne = binary if env else baue(wurzel, os.path.join(hier, "varianten", name + ".patch"), ordner)
             ohneUmgebung = dict(umgebung, **env) if env else umgebung
             for form in formen:
                 for mb in args.groessen.split(","):
@@ -106,14 +133,19 @@ def main():
                     aus = os.path.join(ordner, "aus.brl")
                     subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, mb]
                                    + FORMEN[form][1], check=True)
-                    mit, ohneZeiten = [], []
-                    for runde in range(args.wiederholungen):
-                        paar = [(mit, binary, umgebung), (ohneZeiten, ohne, ohneUmgebung)]
-                        for zeiten, b, u in paar[runde % 2:] + paar[:runde % 2]:
-                            zeiten.append(prozessorzeit([b, buch, aus], u))
-                    m, o = median(sorted(mit)), median(sorted(ohneZeiten))
-                    print(f"| {name} | {form} | {float(mb):g} | {m:.3f} | {o:.3f} | {100 * (o - m) / o:+.1f} % |",
-                          flush=True)
+                    if args.instruktionen:
+                        m = instruktionen([binary, buch, aus], umgebung, ordner)
+                        o = instruktionen([ohne, buch, aus], ohneUmgebung, ordner)
+                        zahlen = f"{m:,} | {o:,}"
+                    else:
+                        mit, ohneZeiten = [], []
+                        for runde in range(args.wiederholungen):
+                            paar = [(mit, binary, umgebung), (ohneZeiten, ohne, ohneUmgebung)]
+                            for zeiten, b, u in paar[runde % 2:] + paar[:runde % 2]:
+                                zeiten.append(prozessorzeit([b, buch, aus], u))
+                        m, o = median(sorted(mit)), median(sorted(ohneZeiten))
+                        zahlen = f"{m:.3f} | {o:.3f}"
+                    print(f"| {name} | {form} | {float(mb):g} | {zahlen} | {100 * (o - m) / o:+.1f} % |", flush=True)
 
 
 if __name__ == "__main__":

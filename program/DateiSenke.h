@@ -35,9 +35,12 @@ inline TKodierung Ausgabekodierung(const texte::TTextpuffer* Puffer) {
 // Hands the output to the file as pieces, gathered into one write: long stretches of the loaded
 // text itself where its bytes go out unchanged, and everything short (line ends, form feeds,
 // short lines and pages) and all encoded text written into a buffer of its own, so that a book
-// of many small pages costs a few stores a page, not a piece of the write each. What is written
-// into the buffer since the last piece of the text becomes one piece only when the next such
-// piece comes, or with the write.
+// of many small pages costs a few stores a page, not a piece of the write each.
+//
+// The buffer: [start, offen_) lies in pieces already, [offen_, frei_) is the open run, which
+// becomes one piece when a piece of the text comes or the sink writes. Each of these two starts
+// a new run (lauf_), so that a TMarke tells whether bytes written since it are still together
+// in the buffer.
 template <class Ziel>
 class TDateiSenke {
  public:
@@ -45,10 +48,9 @@ class TDateiSenke {
 
   /// Starts with the byte-order mark where the text goes out as UTF-8. Kern encodes UTF-8.
   TDateiSenke(Ziel& datei, Kodierung kodierung, const texte::TKern& kern = texte::Kern())
-      : datei_(datei), kodierung_(kodierung), kern_(kern), puffer_(new char[kPuffer + kZeilenenden.size()]) {
+      : datei_(datei), kodierung_(kodierung), kern_(kern), puffer_(new char[kPuffer + kReserve]) {
     stuecke_.reserve(kStuecke);
     offen_ = frei_ = puffer_.get();
-    zuletztAnfang_ = frei_;
     if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
   }
   void Text(std::string_view bytes) {
@@ -61,28 +63,16 @@ class TDateiSenke {
       Verweise(bytes);
     }
   }
-  /// Text in UTF-16, encoded. The same text again (the same view), as the second copy of a page
-  /// is, costs a copy of the bytes it gave before, where they are still in the buffer.
-  void Text(std::u16string_view text) {
-    // What this gains is in bench/README.md ("zweite-kopie").
-    if (text.data() == zuletzt_.data() && text.size() == zuletzt_.size() && Frei() >= zuletztBytes_) {
-      std::memcpy(frei_, zuletztAnfang_, zuletztBytes_);
-      frei_ += zuletztBytes_;
-      return;
-    }
-    text = Teile(text);
-    zuletzt_ = text;
-    zuletztAnfang_ = frei_;
-    Kodiere(text);
-    zuletztBytes_ = static_cast<std::size_t>(frei_ - zuletztAnfang_);
-  }
+  /// Text in UTF-16, encoded.
+  void Text(std::u16string_view text) { Kodiere(Teile(text)); }
+  /// n CR LF.
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
-      // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
-      // stores, and the buffer has room behind its end for what is copied beyond the count
-      // ("zeilenenden-block" in bench/README.md).
       const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenenden.size() / 2));
       if (Frei() < 2 * jetzt) Leere();
+      // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
+      // stores ("zeilenenden-block" in bench/README.md). What goes beyond the count falls into
+      // the room behind the buffer (kReserve), or is written over by what comes next.
       std::memcpy(frei_, kZeilenenden.data(), kZeilenenden.size());
       frei_ += 2 * jetzt;
       n -= jetzt;
@@ -97,9 +87,25 @@ class TDateiSenke {
     if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
     stuecke_.clear();
     offen_ = frei_ = puffer_.get();
-    zuletzt_ = {};
-    zuletztAnfang_ = frei_;
-    zuletztBytes_ = 0;
+    ++lauf_;
+  }
+
+  /// A place in what the sink was given, for Wiederhole.
+  struct TMarke {
+    std::uint64_t lauf;
+    const char* stelle;
+  };
+  TMarke Marke() const { return {lauf_, frei_}; }
+  /// Gives again what the sink was given between Von and Bis, where it lies in the buffer still
+  /// and there is room for it: a copy instead of the work of making it again, such as encoding
+  /// the second copy of a page ("zweite-kopie" in bench/README.md). False otherwise: then the
+  /// caller gives it again.
+  bool Wiederhole(TMarke Von, TMarke Bis) {
+    const auto n = static_cast<std::size_t>(Bis.stelle - Von.stelle);
+    if (Von.lauf != lauf_ || Bis.lauf != lauf_ || Frei() < n) return false;
+    std::memcpy(frei_, Von.stelle, n);
+    frei_ += n;
+    return true;
   }
 
  private:
@@ -108,6 +114,8 @@ class TDateiSenke {
   static constexpr std::string_view kZeilenenden =
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  // Room behind the buffer's kPuffer bytes for a whole kZeilenenden copied at its end.
+  static constexpr std::size_t kReserve = kZeilenenden.size();
   // Shorter stretches of the text are copied: a piece of the write of their own costs more
   // ("kurze-stuecke" in bench/README.md).
   static constexpr std::size_t kKurz = 512;
@@ -118,7 +126,7 @@ class TDateiSenke {
     std::memcpy(frei_, bytes, n);
     frei_ += n;
   }
-  // What the buffer holds since the last piece becomes a piece.
+  // The open run becomes a piece.
   void SchliesseLauf() {
     if (frei_ == offen_) return;
     stuecke_.emplace_back(offen_, static_cast<std::size_t>(frei_ - offen_));
@@ -126,13 +134,14 @@ class TDateiSenke {
   }
   void Verweise(std::string_view stueck) {
     SchliesseLauf();
+    ++lauf_;
     // Pieces that follow each other in memory go out as one.
     if (!stuecke_.empty() && stuecke_.back().data() + stuecke_.back().size() == stueck.data()) {
       stuecke_.back() = std::string_view(stuecke_.back().data(), stuecke_.back().size() + stueck.size());
     } else {
       stuecke_.push_back(stueck);
     }
-    // Room for the run of the buffer that the next piece closes, and for that piece.
+    // Room for the run that the next piece closes, and for that piece.
     if (stuecke_.size() + 2 > kStuecke) Leere();
   }
   // Encodes the start of a text longer than the room in the buffer, in parts, none ending
@@ -164,14 +173,11 @@ class TDateiSenke {
   Kodierung kodierung_;
   const texte::TKern& kern_;
   std::unique_ptr<char[]> puffer_;
-  char* offen_;  // the start of what the buffer holds that is no piece yet
-  char* frei_;   // the end of what the buffer holds
+  char* offen_;
+  char* frei_;
+  std::uint64_t lauf_ = 0;
   std::vector<std::string_view> stuecke_;
   std::string kodiert_;  // text in the ANSI code page, before it is copied
-  // The last text and its bytes in the buffer, while they are there.
-  std::u16string_view zuletzt_;
-  const char* zuletztAnfang_;
-  std::size_t zuletztBytes_ = 0;
 };
 
 }  // namespace brldoppel

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// One copy of a page: its lines, padded to the page length, written into a sink (DateiSenke.h)
-// whole or as it comes in pieces.
+// A page written twice into a sink (DateiSenke.h): each copy is the page's lines padded to the
+// page length, the second one ending with a form feed. A page comes whole, or in pieces where
+// it is longer than a block.
 
 #include <cstdint>
 #include <string_view>
@@ -10,120 +11,84 @@
 
 namespace brldoppel {
 
-// How the last line of a copy ends: the first copy like any line, the second with a form feed.
-enum class TEnde { Zeile, Seite };
-
-// The lines of a page that holds lfs LFs.
-template <class Ch>
-inline std::uint64_t ZaehleZeilen(std::basic_string_view<Ch> seite, bool nurCrLf, std::uint64_t lfs) {
-  if (seite.empty()) return 0;
-  if (nurCrLf) return lfs + (seite.back() != Ch('\n') ? 1 : 0);
-  std::uint64_t zeilen = 0;
-  texte::FuerJedeZeile(seite, [&zeilen](auto) { ++zeilen; });
-  return zeilen;
-}
-
-// Writes the lines of a page, each but the last followed by CR LF.
-template <class Ch, class Senke>
-void SchreibeZeilen(std::basic_string_view<Ch> seite, bool nurCrLf, Senke& senke) {
-  if (nurCrLf) {
-    // The page's own CR LF already separate its lines: it is copied as one block
-    // ("seite-als-block" in bench/README.md).
-    if (!seite.empty() && seite.back() == Ch('\n')) seite.remove_suffix(2);
-    senke.Text(seite);
-    return;
-  }
-  bool erste = true;
-  texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
-    if (!erste) senke.Zeilenenden(1);
-    erste = false;
-    senke.Text(zeile);
-  });
-}
-
-// Writes a page of lfs LFs twice: each copy is its lines, the end of the last one (where there
-// is one) and the empty lines up to maxZeilen; `leer` blank lines stand between the copies,
-// and a form feed takes the place of the second copy's last line end.
-template <class Ch, class Senke>
-void SchreibeDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf, std::uint64_t maxZeilen,
-                     std::uint64_t leer, Senke& senke) {
-  const std::uint64_t zeilen = ZaehleZeilen(seite, nurCrLf, lfs);
-  const std::uint64_t enden = (zeilen > 0 ? 1 : 0) + (maxZeilen > zeilen ? maxZeilen - zeilen : 0);
-  if (zeilen > 0) SchreibeZeilen(seite, nurCrLf, senke);
+// Writes a page twice. Zeilen() writes the page's lines with a CR LF between each two, none
+// after the last, and gives how many there are. Each copy then ends with the line end of its
+// last line, where it has one, and one line end for each line it lacks up to maxZeilen (at
+// least 1, so that a copy always ends with a line end); `leer` blank lines follow the first
+// copy, and a form feed takes the place of the second copy's last line end. The second copy's
+// lines are the first copy's bytes again where the sink still holds them.
+template <class Senke, class Zeilen>
+void SchreibeDoppelt(Zeilen&& zeilen, std::uint64_t maxZeilen, std::uint64_t leer, Senke& senke) {
+  const auto von = senke.Marke();
+  const std::uint64_t n = zeilen();
+  const auto bis = senke.Marke();
+  const std::uint64_t enden = (n > 0 ? 1 : 0) + (maxZeilen > n ? maxZeilen - n : 0);
   senke.Zeilenenden(enden + leer);
-  if (zeilen > 0) SchreibeZeilen(seite, nurCrLf, senke);
+  if (n > 0 && !senke.Wiederhole(von, bis)) zeilen();
   senke.Zeilenenden(enden - 1);
   senke.Formularvorschub();
 }
 
-// Writes one copy of a page that comes in pieces, as SchreibeDoppelt writes a whole one. A piece
-// ends after a line end or inside a line, never between CR and LF; the last one ends the page.
-// Zeilen: the page's lines, where the copy ends with a form feed (TEnde::Seite); the first copy
-// counts them, and Schluss gives them.
+// The lines of a whole page that holds lfs LFs, for SchreibeDoppelt.
 template <class Ch, class Senke>
-class TStueckweiseKopie {
- public:
-  TStueckweiseKopie(Senke& senke, bool nurCrLf, std::uint64_t maxZeilen, std::uint64_t zeilen, TEnde letztes)
-      : senke_(senke), nurCrLf_(nurCrLf), maxZeilen_(maxZeilen), zeilen_(zeilen), letztes_(letztes) {}
+std::uint64_t SchreibeZeilen(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf, Senke& senke) {
+  if (seite.empty()) return 0;
+  if (nurCrLf) {
+    // The page's own CR LF already stand between its lines: it is copied as one block, without
+    // the end of its last line, and its lines are its LFs ("seite-als-block" in bench/README.md).
+    const bool zeilenende = seite.back() == Ch('\n');
+    senke.Text(zeilenende ? seite.substr(0, seite.size() - 2) : seite);
+    return lfs + (zeilenende ? 0 : 1);
+  }
+  std::uint64_t zeilen = 0;
+  texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
+    if (zeilen++ > 0) senke.Zeilenenden(1);
+    senke.Text(zeile);
+  });
+  return zeilen;
+}
 
-  void Stueck(std::basic_string_view<Ch> text, std::uint64_t lfs, bool letztes) {
+// The lines of a page that comes in pieces, for SchreibeDoppelt, written as SchreibeZeilen
+// writes those of a whole page. A piece ends after a line end or inside a line, never between
+// CR and LF. Each line end is written only when the next line begins, since only the page's end
+// tells whether it was the last one.
+template <class Ch, class Senke>
+class TStueckweiseZeilen {
+ public:
+  TStueckweiseZeilen(Senke& senke, bool nurCrLf) : senke_(senke), nurCrLf_(nurCrLf) {}
+
+  /// One piece, holding lfs LFs.
+  void Stueck(std::basic_string_view<Ch> text, std::uint64_t lfs) {
     if (text.empty()) return;
-    offen_ = text.back() != Ch('\n') && text.back() != Ch('\r');
+    const bool offenAmEnde = text.back() != Ch('\n') && text.back() != Ch('\r');
     if (nurCrLf_) {
-      gezaehlt_ += lfs;
-      // The page's own last CR LF gives way to the form feed when no empty line follows.
-      if (letztes && !offen_ && FormularvorschubNach(gezaehlt_)) {
-        senke_.Text(text.substr(0, text.size() - 2));
-        senke_.Formularvorschub();
-      } else {
-        senke_.Text(text);
-      }
+      Zeilenanfang();
+      senke_.Text(offenAmEnde ? text : text.substr(0, text.size() - 2));
+      enden_ += lfs;
+      offen_ = offenAmEnde;
       return;
     }
     const Ch* ende = text.data() + text.size();
     texte::FuerJedeZeile(text, [&](std::basic_string_view<Ch> zeile) {
+      Zeilenanfang();
       senke_.Text(zeile);
-      // The line that the piece ends inside goes on in the next one, or ends the page.
-      if (offen_ && zeile.data() + zeile.size() == ende) return;
-      ++gezaehlt_;
-      Zeilenende(FormularvorschubNach(gezaehlt_));
+      offen_ = offenAmEnde && zeile.data() + zeile.size() == ende;
+      if (!offen_) ++enden_;
     });
   }
-  /// The end of the page's last line where it has none of its own, and the empty lines up to
-  /// maxZeilen; gives the page's lines.
-  std::uint64_t Schluss() {
-    if (offen_) {
-      ++gezaehlt_;
-      Zeilenende(FormularvorschubNach(gezaehlt_));
-    }
-    const std::uint64_t auffuellen = maxZeilen_ > gezaehlt_ ? maxZeilen_ - gezaehlt_ : 0;
-    if (auffuellen > 0) {
-      senke_.Zeilenenden(auffuellen - 1);
-      Zeilenende(letztes_ == TEnde::Seite);
-    }
-    return gezaehlt_;
-  }
+  /// The page's lines: each line end ends one, and a last line without one is one more.
+  std::uint64_t Zeilen() const { return enden_ + (offen_ ? 1 : 0); }
 
  private:
-  // Whether the form feed ends the copy right after line k of the page.
-  bool FormularvorschubNach(std::uint64_t k) const {
-    return letztes_ == TEnde::Seite && k == zeilen_ && zeilen_ >= maxZeilen_;
-  }
-  void Zeilenende(bool formularvorschub) {
-    if (formularvorschub) {
-      senke_.Formularvorschub();
-    } else {
-      senke_.Zeilenenden(1);
-    }
+  // Text follows: the line end before it, unless it goes on with a line a piece ended inside.
+  void Zeilenanfang() {
+    if (enden_ > 0 && !offen_) senke_.Zeilenenden(1);
   }
 
   Senke& senke_;
   bool nurCrLf_;
-  std::uint64_t maxZeilen_;
-  std::uint64_t zeilen_;
-  TEnde letztes_;
-  std::uint64_t gezaehlt_ = 0;
-  bool offen_ = false;  // the last piece ended inside a line
+  std::uint64_t enden_ = 0;  // line ends of the page so far
+  bool offen_ = false;       // the last piece ended inside a line
 };
 
 }  // namespace brldoppel

@@ -13,18 +13,6 @@ namespace {
 
 using TArt = texte::TTextpuffer::TArt;
 
-// Where a stretch of whole lines ends in a view that does not reach the end of the text:
-// after its last LF, or after its last CR where a character other than LF follows; 0 when the
-// view holds no whole line.
-template <class Ch>
-std::size_t EndeGanzerZeilen(std::basic_string_view<Ch> v) {
-  const std::size_t lf = v.rfind(Ch('\n'));
-  std::size_t ende = lf == texte::kKeine ? 0 : lf + 1;
-  const std::size_t cr = v.rfind(Ch('\r'));
-  if (cr != texte::kKeine && cr + 1 < v.size() && cr + 1 > ende) ende = cr + 1;
-  return ende;
-}
-
 }  // namespace
 
 TStrom::TStrom(texte::TQuelle& Quelle, std::uint64_t Groesse, std::size_t Block)
@@ -65,20 +53,14 @@ void TStrom::Pruefe() {
 template <class Ch>
 TFormat TStrom::PruefeAls() {
   auto fenster = Fenster<Ch>();
-  std::uint64_t position = 0;
-  while (position < fenster.Laenge()) {
-    auto v = fenster.GeladenAb(position);
-    std::size_t ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
-    if (ende == 0) {
-      v = fenster.BlockAb(position);
-      ende = fenster.BisZumEnde() ? v.size() : EndeGanzerZeilen(v);
-      if (ende == 0) {
-        position = LangeZeile(fenster, position);
-        continue;
-      }
-    }
-    Bereich(v.substr(0, ende), position);
-    position += ende;
+  // The text in stretches of a block, each checked and counted alone: one that does not reach
+  // the text's end ends where the next may begin (texte::Stueckende), and the counter goes on
+  // with a line that it ends inside.
+  for (std::uint64_t position = 0; position < fenster.Laenge();) {
+    const auto v = fenster.BlockAb(position);
+    const std::size_t n = fenster.BisZumEnde() ? v.size() : texte::Stueckende(v, textart_.art == TArt::Utf8);
+    Bereich(v.substr(0, n), position);
+    position += n;
   }
   // After the last form feed: nothing, or a single line end, opens no further page.
   befund_.Textende = fenster.Laenge();
@@ -93,48 +75,6 @@ TFormat TStrom::PruefeAls() {
     }
   }
   return zaehler_.Ergebnis();
-}
-
-// A stretch of whole lines, or the text's end: its encoding checked, its lines counted.
-// A line longer than a block is taken in stretches that end at the edge of a character, each
-// checked and measured as a stretch of whole lines is, so that the window never holds more
-// than a block; then its line end. Gives the position after it.
-template <class Ch>
-std::uint64_t TStrom::LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position) {
-  using Sicht = std::basic_string_view<Ch>;
-  std::int64_t vor = 0, nach = 0;  // its width before its first form feed, and after it
-  const bool utf8 = textart_.art == TArt::Utf8;
-  const auto breite = [utf8](Sicht t) { return texte::Breite(t, utf8); };
-  bool hatFF = false;
-  for (;;) {
-    Sicht v = fenster.BlockAb(position);
-    const bool amEnde = fenster.BisZumEnde();
-    // A CR at the view's end may be the first half of a CR LF: it is looked at with the next.
-    const Sicht suche = !amEnde && v.back() == Ch('\r') ? v.substr(0, v.size() - 1) : v;
-    std::size_t n = std::min(suche.find(Ch('\r')), suche.find(Ch('\n')));
-    const bool zeilenende = n != texte::kKeine;
-    if (!zeilenende) n = amEnde ? v.size() : texte::OhneTeilzeichen(suche, utf8);
-    const Sicht stueck = v.substr(0, n);
-    PruefeKodierung(stueck, position);
-    const std::size_t ff = hatFF ? texte::kKeine : stueck.find(Ch('\f'));
-    if (ff != texte::kKeine) {
-      vor += breite(stueck.substr(0, ff));
-      nach += breite(stueck.substr(ff + 1));
-      hatFF = true;
-    } else {
-      (hatFF ? nach : vor) += breite(stueck);
-    }
-    // Searched backwards only where there is one: that search takes a character at a time.
-    if (stueck.find(Ch('\f')) != texte::kKeine) letztesFF_ = position + stueck.rfind(Ch('\f'));
-    position += n;
-    if (!zeilenende && !amEnde) continue;
-    // The line ends here: with CR LF, a lone CR or LF, or the text.
-    zaehler_.Zeile(vor, hatFF, hatFF ? nach : 0);
-    if (!zeilenende) return position;
-    const bool crLf = v[n] == Ch('\r') && n + 1 < v.size() && v[n + 1] == Ch('\n');
-    befund_.NurCrLf = befund_.NurCrLf && crLf;
-    return position + (crLf ? 2 : 1);
-  }
 }
 
 // The encoding of a stretch that ends at a character's edge and begins at character anfang
@@ -167,7 +107,8 @@ std::u16string TStrom::ByteNummer(std::uint64_t zeichen, std::uint64_t breite) c
   return std::u16string(ziffern.begin(), ziffern.end());
 }
 
-// The lines of a stretch counted by the kernel.
+// A stretch that ends at a character's edge and not between CR and LF: its encoding checked,
+// its lines counted by the kernel.
 template <class Ch>
 void TStrom::Bereich(std::basic_string_view<Ch> text, std::uint64_t anfang) {
   texte::TZeilenenden enden;

@@ -36,9 +36,10 @@ struct TBefund {
   bool KeineSeite() const { return Textende == 0; }
 };
 
-/// Takes the pages off a text one at a time, as the first pass has bounded them. A page that
-/// fits in a block of the window comes whole; a longer one is taken in pieces, as often as it
-/// is needed, so that the window never holds more than a block.
+/// Takes the pages off a text one at a time, as the first pass has bounded them: the stretches
+/// between form feeds before Textende, the last one only where it is not empty. A page that
+/// fits in a block of the window comes whole; a longer one in pieces, as often as it is needed,
+/// so that the window never holds more than a block.
 template <class Ch>
 class TSeitenleser {
  public:
@@ -46,8 +47,8 @@ class TSeitenleser {
   TSeitenleser(texte::TFenster<Ch>& Fenster, std::uint64_t Textende, const texte::TKern& Kern)
       : fenster_(Fenster), kern_(Kern), ende_(Textende) {}
 
-  /// The next page: where it fits in the window, Ganz and its text without its form feed, and
-  /// its LFs; else only where it starts, for Stueck. False when no page is left.
+  /// The next page: where it starts; where it fits in the window, Ganz and its text without its
+  /// form feed, and its LFs; else not Ganz, for Stueck. False when no page is left.
   struct TSeite {
     std::uint64_t Anfang = 0;
     bool Ganz = true;
@@ -55,87 +56,69 @@ class TSeitenleser {
     std::uint64_t Lfs = 0;
   };
   bool HoleSeite(TSeite& Seite) {
-    if (fertig_) return false;
-    // What is loaded from the page on holds most pages; where it ends before the page does, a
-    // block is loaded from the page's start.
+    if (position_ > ende_) return false;
+    Seite.Anfang = position_;
+    // Most pages lie in what the window holds already. One that runs past it is looked for
+    // again in a block loaded from its start: so a block is loaded once, not once a page.
     Sicht v = BisZumTextende(position_, fenster_.GeladenAb(position_));
     texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
-    if (ff.position == texte::kKeine && position_ + v.size() < ende_) {
+    std::size_t ende = Seitenende(position_, v, ff);
+    if (ende == texte::kKeine) [[unlikely]] {
       v = BisZumTextende(position_, fenster_.BlockAb(position_));
       ff = kern_.SucheFormularvorschub(v);
-    }
-    Seite.Anfang = position_;
-    if (ff.position == texte::kKeine && position_ + v.size() < ende_) {
-      Seite.Ganz = false;
-      return true;
+      ende = Seitenende(position_, v, ff);
+      if (ende == texte::kKeine) {
+        Seite.Ganz = false;  // longer than a block
+        return true;
+      }
     }
     Seite.Ganz = true;
+    Seite.Text = Sicht(v.data(), ende);
     Seite.Lfs = ff.lfs;
-    if (ff.position == texte::kKeine) {
-      fertig_ = true;
-      Seite.Text = v;
-      return !v.empty();
-    }
-    Seite.Text = v.substr(0, ff.position);
-    position_ += ff.position + 1;
-    return true;
+    position_ += ende + 1;
+    // The page at Textende, which has no form feed, only where it is not empty.
+    return ff.position != texte::kKeine || ende > 0;
   }
 
-  /// A piece of a page that is not Ganz, from Position on: it ends after a line end, within a
-  /// line longer than the window at the edge of a character, or with the page (Letztes).
+  /// A piece of a page that is not Ganz, from Position on: it ends with the page (Letztes) or
+  /// where the next piece may begin (texte::Stueckende).
   struct TStueck {
     Sicht Text;
     std::uint64_t Lfs = 0;
     bool Letztes = false;
   };
   TStueck Stueck(std::uint64_t Position) {
-    Sicht v = BisZumTextende(Position, fenster_.BlockAb(Position));
-    for (;;) {
-      const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
-      if (ff.position != texte::kKeine) {
-        naechste_ = Position + ff.position + 1;
-        return {v.substr(0, ff.position), ff.lfs, true};
-      }
-      if (Position + v.size() >= ende_) {
-        naechste_ = ende_;
-        return {v, ff.lfs, true};
-      }
-      // Cut after the last LF, so that every LF of the piece stands before the cut.
-      if (const std::size_t n = Schnitt(v, ff.lfs > 0); n > 0) return {v.substr(0, n), ff.lfs, false};
-      v = BisZumTextende(Position, fenster_.DoppeltSovielAb(Position));
+    const Sicht v = BisZumTextende(Position, fenster_.BlockAb(Position));
+    const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
+    if (const std::size_t ende = Seitenende(Position, v, ff); ende != texte::kKeine) {
+      naechste_ = Position + ende + 1;
+      return {v.substr(0, ende), ff.lfs, true};
     }
+    // What is cut off holds no LF. Without knowing whether the text is UTF-8, any byte that may
+    // start a longer sequence is left for the next piece: harmless for other bytes.
+    return {v.substr(0, texte::Stueckende(v, true)), ff.lfs, false};
   }
-  /// The page taken in pieces is done: the next one follows its form feed.
-  void LangeSeiteFertig() {
-    if (naechste_ >= ende_) fertig_ = true;
-    position_ = naechste_;
-  }
+  /// The page taken in pieces is done: the next one follows it.
+  void LangeSeiteFertig() { position_ = naechste_; }
 
  private:
   // v, cut where the pages end.
   Sicht BisZumTextende(std::uint64_t position, Sicht v) const {
     return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position)));
   }
-
-  // Where a piece of a page that goes on after v may end: after its last LF; else after its
-  // last CR but one at v's end, which may be the first half of a CR LF; else, inside a line
-  // longer than v, before a CR at its end and before a character that v holds only in part.
-  // The searches backwards run only where the scans forwards found something to look for: a
-  // search backwards takes a character at a time, and a long line holds neither.
-  static std::size_t Schnitt(Sicht v, bool mitLf) {
-    if (mitLf) return v.rfind(Ch('\n')) + 1;
-    if (v.size() >= 2 && v.find(Ch('\r')) < v.size() - 1) return v.rfind(Ch('\r'), v.size() - 2) + 1;
-    // Without knowing whether the text is UTF-8, any byte that may start a longer sequence is
-    // kept for the next piece: harmless for other bytes, which are all whole.
-    return texte::OhneTeilzeichen(v.substr(0, v.size() - (v.back() == Ch('\r') ? 1 : 0)), true);
+  // Where the page ends in v, the text from position on: at its form feed, or at Textende as if
+  // one stood there; kKeine where v ends before it.
+  std::size_t Seitenende(std::uint64_t position, Sicht v, texte::TFormularvorschub ff) const {
+    if (ff.position != texte::kKeine) return ff.position;
+    return position + v.size() >= ende_ ? v.size() : texte::kKeine;
   }
 
   texte::TFenster<Ch>& fenster_;
   const texte::TKern& kern_;
   std::uint64_t ende_;
+  // Where the next page starts; past ende_ when none is left.
   std::uint64_t position_ = 0;
-  std::uint64_t naechste_ = 0;
-  bool fertig_ = false;
+  std::uint64_t naechste_ = 0;  // where the page after the one taken in pieces starts
 };
 
 /// A text read from a source by position.
@@ -190,8 +173,6 @@ class TStrom {
   // The passes over text of bytes (char) or of 16-bit units (char16_t).
   template <class Ch>
   TFormat PruefeAls();
-  template <class Ch>
-  std::uint64_t LangeZeile(texte::TFenster<Ch>& fenster, std::uint64_t position);
   template <class Ch>
   bool PruefeKodierung(std::basic_string_view<Ch> text, std::uint64_t anfang);
   std::u16string ByteNummer(std::uint64_t zeichen, std::uint64_t breite) const;
@@ -263,23 +244,21 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
   while (leser.HoleSeite(seite)) {
     ++seiten;
     if (seite.Ganz) {
-      SchreibeDoppelt(seite.Text, seite.Lfs, nurCrLf, zeilenZahl, leer, senke);
+      SchreibeDoppelt([&] { return SchreibeZeilen(seite.Text, seite.Lfs, nurCrLf, senke); }, zeilenZahl, leer, senke);
       continue;
     }
-    // A page longer than a block is written in pieces, and read again for its second copy:
-    // the first copy counts its lines, which the second needs before its last line.
-    const auto kopie = [&](std::uint64_t zeilen, TEnde letztes) {
-      TStueckweiseKopie<Ch, Senke> k(senke, nurCrLf, zeilenZahl, zeilen, letztes);
-      for (std::uint64_t position = seite.Anfang;;) {
-        const auto stueck = leser.Stueck(position);
-        k.Stueck(stueck.Text, stueck.Lfs, stueck.Letztes);
-        position += stueck.Text.size();
-        if (stueck.Letztes) return k.Schluss();
-      }
-    };
-    const std::uint64_t zeilen = kopie(0, TEnde::Zeile);
-    senke.Zeilenenden(leer);
-    kopie(zeilen, TEnde::Seite);
+    // A page longer than a block comes in pieces, and is read again for its second copy.
+    SchreibeDoppelt(
+        [&] {
+          TStueckweiseZeilen<Ch, Senke> zeilen(senke, nurCrLf);
+          for (std::uint64_t position = seite.Anfang;;) {
+            const auto stueck = leser.Stueck(position);
+            zeilen.Stueck(stueck.Text, stueck.Lfs);
+            position += stueck.Text.size();
+            if (stueck.Letztes) return zeilen.Zeilen();
+          }
+        },
+        zeilenZahl, leer, senke);
     leser.LangeSeiteFertig();
   }
   senke.Leere();  // before the window goes

@@ -47,25 +47,48 @@ TEST(DateiSenke, LongAndShortPiecesKeepTheirOrder) {
   EXPECT_EQ(ziel.bytes, "a" + lang + "\r\n" + lang + lang.substr(0, 10) + "\f");
 }
 
-// The second copy of a page is the same text again: its bytes are taken from the first, but
-// only while that is still in the buffer, since the text it was made from may change after a
-// write (the window loads the next block into the same memory).
-TEST(DateiSenke, TheSameTextAgainIsEncodedAgainAfterAWrite) {
+// The second copy of a page is the bytes of the first again, but only while they lie together
+// in the buffer: a write forgets them, since the text they were made from may change after it
+// (the window loads the next block into the same memory), and text handed over by reference
+// is not in the buffer at all. Where the sink refuses, the caller gives the text again.
+TEST(DateiSenke, ARepeatTakesOnlyWhatTheBufferStillHolds) {
   std::u16string text = u"\u2801\u2802\r\n\u2803";
   const std::u16string_view sicht(text);
   TSpeicherziel ziel;
   TSenke senke(ziel, TKodierung::Utf8);
+  auto von = senke.Marke();
   senke.Text(sicht);
+  auto bis = senke.Marke();
   senke.Zeilenenden(1);
+  EXPECT_TRUE(senke.Wiederhole(von, bis));
+  von = senke.Marke();
   senke.Text(sicht);
+  bis = senke.Marke();
   senke.Leere();
+  EXPECT_FALSE(senke.Wiederhole(von, bis));
   text[0] = u'\u2804';
   senke.Text(sicht);
-  senke.Text(sicht.substr(0, 2));
   senke.Leere();
   const std::string vorher = texte::NachUtf8(u"\u2801\u2802\r\n\u2803");
   const std::string nachher = texte::NachUtf8(u"\u2804\u2802\r\n\u2803");
-  EXPECT_EQ(ziel.bytes, std::string(kMarke) + vorher + "\r\n" + vorher + nachher + texte::NachUtf8(u"\u2804\u2802"));
+  EXPECT_EQ(ziel.bytes, std::string(kMarke) + vorher + "\r\n" + vorher + vorher + nachher);
+
+  const std::string lang(600, 'x');
+  TSpeicherziel roh;
+  TSenke rohSenke(roh, TKodierung::Roh);
+  von = rohSenke.Marke();
+  rohSenke.Text(std::string_view("ab"));
+  rohSenke.Text(std::string_view(lang));
+  bis = rohSenke.Marke();
+  EXPECT_FALSE(rohSenke.Wiederhole(von, bis));
+  von = rohSenke.Marke();
+  rohSenke.Text(std::string_view("cd"));
+  rohSenke.Zeilenenden(1);
+  rohSenke.Formularvorschub();
+  bis = rohSenke.Marke();
+  EXPECT_TRUE(rohSenke.Wiederhole(von, bis));
+  rohSenke.Leere();
+  EXPECT_EQ(roh.bytes, "ab" + lang + "cd\r\n\fcd\r\n\f");
 }
 
 // A text of more characters than the buffer holds encoded goes out in parts; a pair of

@@ -50,6 +50,54 @@ TEST(Zeichen, ScalarMasksFindWhatTheBaseMasksFind) {
   VergleicheMitSkalar<char16_t>();
 }
 
+// The lines and first form feeds, found a character at a time from the rule: CR LF, a lone CR
+// or a lone LF ends a line, a line end at the very end adds no line.
+template <class Ch>
+std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> ZeilenEinzeln(std::basic_string_view<Ch> text) {
+  std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> zeilen;
+  std::size_t anfang = 0, ff = texte::kKeine;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == Ch('\f') && ff == texte::kKeine) ff = i;
+    if (text[i] != Ch('\r') && text[i] != Ch('\n')) continue;
+    zeilen.emplace_back(anfang, i, ff);
+    if (text[i] == Ch('\r') && i + 1 < text.size() && text[i + 1] == Ch('\n')) ++i;
+    anfang = i + 1;
+    ff = texte::kKeine;
+  }
+  if (anfang < text.size()) zeilen.emplace_back(anfang, text.size(), ff);
+  return zeilen;
+}
+
+// Runs of form feeds longer than a block, in lines that end anywhere in a block, so that only
+// the first form feed of each line is reported however many blocks its line spans; in bytes
+// and in 16-bit units.
+template <class Ch>
+void VergleicheMitEinzeln() {
+  std::uint32_t zufall = 17;
+  const auto naechste = [&zufall](std::uint32_t n) {
+    zufall = zufall * 1103515245u + 12345u;
+    return (zufall >> 16) % n;
+  };
+  for (int versuch = 0; versuch < 300; ++versuch) {
+    std::basic_string<Ch> text;
+    while (text.size() < 300) {
+      const std::uint32_t art = naechste(6);
+      const std::size_t lauf = art < 2 ? naechste(150) : naechste(3);
+      const Ch c = art < 2 ? Ch('\f') : art == 2 ? Ch('\r') : art == 3 ? Ch('\n') : Ch('A');
+      text.append(lauf, c);
+    }
+    const std::basic_string_view<Ch> v(text);
+    texte::TZeilenenden enden;
+    ASSERT_EQ(Zeilen<texte::TBasis>(v, enden), ZeilenEinzeln(v)) << versuch;
+    EXPECT_EQ(enden.letztesFF, v.rfind(Ch('\f'))) << versuch;
+  }
+}
+
+TEST(Zeichen, LinesAndTheirFirstFormFeedsAsACharacterAtATimeFindsThem) {
+  VergleicheMitEinzeln<char>();
+  VergleicheMitEinzeln<char16_t>();
+}
+
 // The units of UTF-8 bytes, counted sixteen at a time and the rest among the last sixteen, as
 // a byte at a time counts them (every byte but a continuation byte starts one, a lead of four
 // bytes a second): every length up to 70, and every kind of byte at every place.

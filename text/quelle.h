@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Where the bytes of a text are read from by position, and a window onto its characters that
-// holds a block, or more where one stretch of text needs it.
+// holds a block of them.
 
 #include <bit>
 #include <cstdint>
@@ -86,21 +86,14 @@ class TFenster {
   /// The loaded characters from Position on, loading a block there when Position is not
   /// loaded; empty only at the end of the text.
   std::basic_string_view<Ch> GeladenAb(std::uint64_t Position) {
-    if (Position < anfang_ || Position >= anfang_ + geladen_) Lade(Position, block_);
+    if (Position < anfang_ || Position >= anfang_ + geladen_) Lade(Position);
     return Sicht(Position);
   }
   /// The loaded characters from Position on, at least a block of them where the text has
   /// that many: loads a block there when fewer are loaded.
   std::basic_string_view<Ch> BlockAb(std::uint64_t Position) {
     const std::uint64_t noetig = std::min<std::uint64_t>(block_, laenge_ - std::min(Position, laenge_));
-    if (Position < anfang_ || Position + noetig > anfang_ + geladen_) Lade(Position, block_);
-    return Sicht(Position);
-  }
-  /// Twice as many characters from Position on as are loaded there now, for a stretch of text
-  /// that does not fit.
-  std::basic_string_view<Ch> DoppeltSovielAb(std::uint64_t Position) {
-    const std::uint64_t jetzt = Position >= anfang_ && Position < anfang_ + geladen_ ? anfang_ + geladen_ - Position : 0;
-    Lade(Position, std::max<std::uint64_t>(2 * jetzt, block_));
+    if (Position < anfang_ || Position + noetig > anfang_ + geladen_) Lade(Position);
     return Sicht(Position);
   }
 
@@ -113,9 +106,9 @@ class TFenster {
     else return breit_.data();
   }
 
-  void Lade(std::uint64_t position, std::uint64_t anzahl) {
+  void Lade(std::uint64_t position) {
     if (vorDemLaden_) vorDemLaden_();
-    anzahl = std::min<std::uint64_t>(anzahl, laenge_ - position);
+    const std::uint64_t anzahl = std::min<std::uint64_t>(block_, laenge_ - position);
     const std::size_t bytes = static_cast<std::size_t>(anzahl) * sizeof(Ch);
     // Units in this machine's own order are read straight into place; only the other order
     // is put together unit by unit from the bytes.

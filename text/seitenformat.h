@@ -18,13 +18,31 @@ struct TFormat {
   std::int64_t Breite = -1;
 };
 
-/// The counting model of the format, fed one line at a time: a line that holds a form feed
-/// counts for the page it ends and for the next; only its first form feed divides pages.
+/// The counting model of the format, fed one line at a time, or a long line in parts: a line
+/// that holds a form feed counts for the page it ends and for the next; only its first form
+/// feed divides pages.
 class TFormatZaehler {
  public:
-  /// One line: its width before the first form feed (the whole line without one), whether it
-  /// holds one, and its width after it.
+  /// A part of a line that goes on: its width before its first form feed (all of it without
+  /// one), whether it holds one, and its width after it.
+  void Teil(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
+    if (teilFF_) {
+      teilNach_ += Vor + (HatFF ? 1 + Nach : 0);  // a form feed is one character wide
+    } else {
+      teilVor_ += Vor;
+      teilFF_ = HatFF;
+      teilNach_ = Nach;
+    }
+    teile_ = true;
+  }
+  /// The end of a line, as a part of it: its last part, or all of it.
   void Zeile(std::int64_t Vor, bool HatFF, std::int64_t Nach) {
+    if (teile_) [[unlikely]] {
+      Teil(Vor, HatFF, Nach);
+      Vor = teilVor_, HatFF = teilFF_, Nach = teilNach_;
+      teilVor_ = teilNach_ = 0;
+      teilFF_ = teile_ = false;
+    }
     ++zeilen_;
     format_.Breite = std::max(format_.Breite, Vor);
     letzteLeerNachFF_ = false;
@@ -34,13 +52,23 @@ class TFormatZaehler {
     format_.Breite = std::max(format_.Breite, Nach);
     letzteLeerNachFF_ = Nach == 0;
   }
-  /// The format after the last line; a form feed that ends the last line opens no page.
-  TFormat Ergebnis() const { return {std::max(format_.Zeilen, letzteLeerNachFF_ ? 0 : zeilen_), format_.Breite}; }
+  /// The format after the last line, which ends with the text; a form feed that ends the last
+  /// line opens no page.
+  TFormat Ergebnis() const {
+    TFormatZaehler z = *this;
+    if (z.teile_) z.Zeile(0, false, 0);
+    return {std::max(z.format_.Zeilen, z.letzteLeerNachFF_ ? 0 : z.zeilen_), z.format_.Breite};
+  }
 
  private:
   std::int64_t zeilen_ = 0;  // of the page that is open
   TFormat format_;
   bool letzteLeerNachFF_ = false;
+  // The parts so far of a line that goes on (teile_), as one.
+  bool teile_ = false;
+  bool teilFF_ = false;
+  std::int64_t teilVor_ = 0;
+  std::int64_t teilNach_ = 0;
 };
 
 /// The width of a stretch of one line in 16-bit characters: its length, or for UTF-8 the units
@@ -54,19 +82,20 @@ std::int64_t Breite(std::basic_string_view<Ch> Text, bool Utf8) {
 }
 
 /// Feeds the lines of a stretch of text to a counter, split by ZerlegeZeilen with the masks
-/// of M. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
+/// of M; a last line without a line end as a part (Teil), which the next stretch goes on
+/// with. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
 template <class M, class Ch>
 TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZaehler& Zaehler) {
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = Zaehler;
   const auto breite = [Text, Utf8](std::size_t von, std::size_t bis) { return Breite<M>(Text.substr(von, bis - von), Utf8); };
-  const TZeilenenden enden = ZerlegeZeilen<M>(Text, [&](std::size_t von, std::size_t bis, std::size_t ff) {
-    if (ff == kKeine) {
-      zaehler.Zeile(breite(von, bis), false, 0);
-    } else {
-      zaehler.Zeile(breite(von, ff), true, breite(ff + 1, bis));
-    }
-  });
+  // A line's width before its first form feed (all of it without one), and after it.
+  const auto vor = [&](std::size_t von, std::size_t bis, std::size_t ff) { return breite(von, ff == kKeine ? bis : ff); };
+  const auto nach = [&](std::size_t bis, std::size_t ff) { return ff == kKeine ? 0 : breite(ff + 1, bis); };
+  const TZeilenenden enden = ZerlegeZeilen<M>(
+      Text,
+      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Zeile(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); },
+      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Teil(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); });
   Zaehler = zaehler;
   return enden;
 }

@@ -150,74 +150,71 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
 }
 
 /// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
-/// the position of the line's first form feed, or kKeine without one. A line ends at CR LF, at
-/// a lone CR or at a lone LF; a line end at the very end adds no line; every other character,
-/// the form feed among them, is part of its line. This is the one rule by which the tool
-/// splits text into lines: the line list, the format count and the doubling all use it.
+/// the position of the line's first form feed, or kKeine without one; rest in its place for a
+/// last line that no line end ends. A line ends at CR LF, at a lone CR or at a lone LF; a line
+/// end at the very end adds no line; every other character, the form feed among them, is part
+/// of its line. This is the one rule by which the tool splits text into lines: the line list,
+/// the format count and the doubling all use it.
 ///
-/// Line ends and form feeds are found 64 bytes at a time with the masks of M, CR LF pairs told
-/// from lone CRs and LFs by the masks of both, in one pass; what is left after the last whole
-/// block a character at a time. Its gain: "zeilen-blockweise" in bench/README.md.
-template <class M = TBasis, class Ch, class F>
-TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
-  TZeilenenden gefunden;
-  const std::size_t n = text.size();
-  std::size_t anfang = 0;
-  std::size_t ersterFF = kKeine;  // of the line that is open
-  std::size_t i = 0;
-  // The LF at i ends the line of a CR before it, which was taken already.
-  bool lfGenommen = false;
+/// Line ends and form feeds are found 64 bytes at a time as bit masks of M, a CR LF told from a
+/// lone CR or LF by the masks of both; a last block shorter than that is read from a copy that
+/// zeros, which are neither, fill up. Its gain: "zeilen-blockweise" in bench/README.md.
+template <class M = TBasis, class Ch, class F, class R>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest) {
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
   constexpr std::uint64_t kLetztes = std::uint64_t{1} << (kJeBlock - 1);
-  bool nurCrLf = true;
-  for (; i + kJeBlock <= n; i += kJeBlock) {
+  const std::size_t n = text.size();
+  TZeilenenden gefunden;
+  std::size_t anfang = 0;         // of the line that is open
+  std::size_t ersterFF = kKeine;  // of the line that is open
+  bool lfGenommen = false;        // the block starts with the LF of a CR LF the block before ended
+  // The block of text from i on, its characters at p.
+  const auto block = [&](std::size_t i, const Ch* p) {
     std::uint64_t cr, lf, ff;
-    M::Lade(text.data() + i, cr, lf, ff);
-    const std::uint64_t schonGenommen = lfGenommen ? 1u : 0u;
-    const bool naechstesLf = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
-    const std::uint64_t crLf = cr & ((lf >> 1) | (naechstesLf ? kLetztes : 0u));
-    const std::uint64_t einzelnesLf = lf & ~(crLf << 1) & ~schonGenommen;
-    const std::uint64_t einzelnesCr = cr & ~crLf;
-    nurCrLf = nurCrLf && (einzelnesLf | einzelnesCr) == 0;
+    M::Lade(p, cr, lf, ff);
+    // A CR LF is a CR whose next character, perhaps the next block's first, is an LF.
+    const bool lfDanach = i + kJeBlock < n && text[i + kJeBlock] == Ch('\n');
+    const std::uint64_t crLf = cr & ((lf >> 1) | (lfDanach ? kLetztes : 0u));
+    const std::uint64_t lfAllein = lf & ~(crLf << 1) & ~std::uint64_t{lfGenommen ? 1u : 0u};
+    const std::uint64_t crAllein = cr & ~crLf;
+    gefunden.nurCrLf = gefunden.nurCrLf && (lfAllein | crAllein) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
-    // Line ends and form feeds in their order; a form feed never stands where a line ends.
-    std::uint64_t ereignisse = crLf | einzelnesLf | einzelnesCr | ff;
-    while (ereignisse != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
-      ereignisse &= ereignisse - 1;
-      const std::size_t p = i + bit;
+    // Line ends and form feeds in their order; a form feed never stands where a line ends. Only
+    // a line's first form feed counts: where the open line has one already, the form feeds
+    // before the block's first line end are passed over (a page of form feeds is one long line).
+    const std::uint64_t enden = crLf | lfAllein | crAllein;
+    std::uint64_t ereignisse = enden | ff;
+    if (ff != 0 && ersterFF != kKeine) {
+      const std::uint64_t vorDemErstenEnde = (enden & (~enden + 1)) - 1;  // all 64 without one
+      ereignisse &= ~vorDemErstenEnde;
+    }
+    for (; ereignisse != 0; ereignisse &= ereignisse - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
+      const std::size_t k = i + bit;
       if ((ff >> bit) & 1u) {
-        if (ersterFF == kKeine) ersterFF = p;
-        continue;
+        if (ersterFF == kKeine) ersterFF = k;
+      } else {
+        zeile(anfang, k, ersterFF);
+        ersterFF = kKeine;
+        anfang = k + 1 + ((crLf >> bit) & 1u);
       }
-      zeile(anfang, p, ersterFF);
-      ersterFF = kKeine;
-      anfang = p + 1 + ((crLf >> bit) & 1u);
     }
     lfGenommen = (crLf & kLetztes) != 0;
+  };
+  std::size_t i = 0;
+  for (; i + kJeBlock <= n; i += kJeBlock) block(i, text.data() + i);
+  if (i < n) {
+    Ch kopie[kJeBlock] = {};
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), kopie);
+    block(i, kopie);
   }
-  gefunden.nurCrLf = nurCrLf;
-  if (lfGenommen) ++i;
-  while (i < n) {
-    const Ch c = text[i];
-    if (c == Ch('\f')) {
-      if (ersterFF == kKeine) ersterFF = i;
-      gefunden.letztesFF = i;
-    }
-    if (c != Ch('\r') && c != Ch('\n')) {
-      ++i;
-      continue;
-    }
-    zeile(anfang, i, ersterFF);
-    ersterFF = kKeine;
-    const bool crLf = c == Ch('\r') && i + 1 < n && text[i + 1] == Ch('\n');
-    gefunden.nurCrLf = gefunden.nurCrLf && crLf;
-    i += crLf ? 2 : 1;
-    anfang = i;
-  }
-  if (anfang < n) zeile(anfang, n, ersterFF);
+  if (anfang < n) rest(anfang, n, ersterFF);
   gefunden.amEnde = n > 0 && anfang == n;
   return gefunden;
+}
+template <class M = TBasis, class Ch, class F>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile) {
+  return ZerlegeZeilen<M>(text, zeile, zeile);
 }
 
 /// Calls zeile(view) for each line of a stretch of text, split by ZerlegeZeilen. Gives true
@@ -246,6 +243,16 @@ std::size_t OhneTeilzeichen(std::basic_string_view<Ch> v, bool Utf8) {
     if (n - k < laenge && k > 0) n = k;
   }
   return n;
+}
+
+/// Where a stretch cut from the start of v may end so that it can be scanned alone, where v
+/// does not reach the end of the text: before a CR at v's end, which may be the first half of
+/// a CR LF, and before a character that v holds only in part (OhneTeilzeichen). What is cut
+/// off is no LF. Not 0 where v holds two characters or more.
+template <class Ch>
+std::size_t Stueckende(std::basic_string_view<Ch> v, bool Utf8) {
+  if (!v.empty() && v.back() == Ch('\r')) v.remove_suffix(1);
+  return OhneTeilzeichen(v, Utf8);
 }
 
 }  // namespace texte
