@@ -462,10 +462,6 @@ def pipeline_cases():
             write(d, "zu/test2.brl", b"alt")
             os.chmod(os.path.join(d, "zu/test2.brl"), 0o666)
         os.chmod(os.path.join(d, "zu"), 0o555)
-    yield Case("folder without write right, new output", ["test.brl", "zu/test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
-               files={"test.brl": WORKED}, setup=lambda d: locked_folder(d, False), as_nobody=True,
-               err=cause("Outdatei", "zu/test2.brl", EACCES), **posix_only())
     inode = {}
 
     def locked_output(d):
@@ -476,20 +472,29 @@ def pipeline_cases():
         st = os.stat(os.path.join(d, "zu/test2.brl"))
         failures = [] if st.st_ino == inode["vorher"] else ["the output is a new file, not written in place"]
         return failures + ([] if stat.S_IMODE(st.st_mode) == 0o666 else [f"mode {stat.S_IMODE(st.st_mode):o}"])
-    yield Case("folder without write right, writable output is written in place",
-               ["test.brl", "zu/test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
-               files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
-               setup=locked_output, check=same_inode, as_nobody=True, **posix_only())
+
     # The new output is shorter than the old one: in place, the old tail must go.
     def longer_locked_output(d):
         locked_output(d)
         write(d, "zu/test2.brl", b"alte Zeile\r\n" * 30)
-    yield Case("folder without write right, a longer old output is cut in place",
-               ["test.brl", "zu/test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + run_ok("test.brl", "zu/test2.brl"),
-               files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
-               setup=longer_locked_output, check=same_inode, as_nobody=True, **posix_only())
+    # Each program takes its path for a folder that takes no new file; the Windows program runs
+    # under Wine as an ordinary user, since root may write any folder.
+    for out, note, platform in [("zu/test2.brl", "", posix_only()),
+                                ("zu\\test2.brl", " (Windows)", windows_only())]:
+        yield Case("folder without write right, new output" + note, ["test.brl", out],
+                   lambda p, out=out: banner(p) + settings("test.brl", out) + save_failed("test.brl", out),
+                   files={"test.brl": WORKED}, setup=lambda d: locked_folder(d, False), as_nobody=True,
+                   err=cause("Outdatei", out, EACCES), **platform)
+        yield Case("folder without write right, writable output is written in place" + note,
+                   ["test.brl", out],
+                   lambda p, out=out: banner(p) + settings("test.brl", out) + run_ok("test.brl", out),
+                   files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
+                   setup=locked_output, check=same_inode, as_nobody=True, **platform)
+        yield Case("folder without write right, a longer old output is cut in place" + note,
+                   ["test.brl", out],
+                   lambda p, out=out: banner(p) + settings("test.brl", out) + run_ok("test.brl", out),
+                   files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
+                   setup=longer_locked_output, check=same_inode, as_nobody=True, **platform)
 
     # The save locks the target before it writes in place: the test holds that lock itself,
     # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),

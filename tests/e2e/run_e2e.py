@@ -91,6 +91,8 @@ def run(config, case, folder, mode):
         # What the script puts before "$0" to run the binary as an ordinary user.
         env["ALS_NUTZER"] = NOBODY_PREFIX if root else ""
     env.update({k: v.replace("{dir}", folder) for k, v in (case.env() if case.env else {}).items()})
+    if config.platform == "windows" and case.as_nobody and root:
+        env.update(wine_of_nobody(config))
     if mode == "pty":
         master, slave = pty.openpty()
         tty.setraw(slave)
@@ -235,6 +237,22 @@ def feed_stdin(proc, case):
 NOBODY_PREFIX = "setpriv --reuid=65534 --regid=65534 --clear-groups"
 
 
+def wine_of_nobody(config):
+    """A Wine prefix of user nobody, made and booted once, with its own wine server: under Wine
+    as root every folder may be written, so a case that needs an ordinary user runs as nobody,
+    and Wine runs only in a prefix that its user owns."""
+    if not getattr(config, "nobody_prefix", None):
+        config.nobody_prefix = tempfile.mkdtemp(prefix="brldoppel-wine-")
+        os.chmod(config.nobody_prefix, 0o755)
+        os.chown(config.nobody_prefix, 65534, 65534)
+        env = dict(os.environ, WINEPREFIX=config.nobody_prefix, HOME=config.nobody_prefix, WINEDEBUG="-all")
+        as_nobody = NOBODY_PREFIX.split()
+        subprocess.run(as_nobody + ["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(as_nobody + ["wineserver", "-p"], env=env)
+    return {"WINEPREFIX": config.nobody_prefix, "HOME": config.nobody_prefix}
+
+
 def reachable_copy(config):
     """The binary copied where an ordinary user may run it: the clone may be a private folder."""
     if not getattr(config, "copy", None):
@@ -345,6 +363,10 @@ def main():
             shutil.rmtree(os.path.dirname(config.copy), ignore_errors=True)
         if wine:
             subprocess.run(["wineserver", "-k"])
+        if getattr(config, "nobody_prefix", None):
+            subprocess.run(NOBODY_PREFIX.split() + ["wineserver", "-k"],
+                           env=dict(os.environ, WINEPREFIX=config.nobody_prefix))
+            shutil.rmtree(config.nobody_prefix, ignore_errors=True)
 
 
 SKIPPED = 77
