@@ -3,7 +3,8 @@
 """Writes a braille book of about the given size: pages of 25 lines of up to 40 cells in
 six-dot ASCII braille, CR LF line ends, a form feed after every page; as bytes, as UTF-16, or
 in Unicode braille (each character a cell of U+2800 to U+283F, the blank U+2800), as UTF-8 or
-as UTF-16.
+as UTF-16; or mixed: the ASCII braille in UTF-8 with a Unicode cell (U+2800) for every "_",
+mostly ASCII with a character of three bytes now and then.
 
 Other shapes of input (--form) show what a page and a line cost on their own: pages of one
 line ("ABCD" CR LF FF), pages of nothing (FF only), the book's lines without any form feed,
@@ -35,6 +36,8 @@ def main():
     parser.add_argument("--utf16-mark", action="store_true", help="UTF-16 LE after its byte-order mark")
     parser.add_argument("--braille", action="store_true",
                         help="Unicode braille, in UTF-8 after its byte-order mark unless --utf16-mark")
+    parser.add_argument("--mixed", action="store_true",
+                        help='the ASCII braille with U+2800 for every "_", in UTF-8 after its byte-order mark')
     args = parser.parse_args()
     zufall = random.Random(12)
     zeilen = ["".join(zufall.choice(ZEICHEN) for _ in range(zufall.randint(0, 40))).rstrip()
@@ -44,12 +47,14 @@ def main():
     def kodiert(text):
         if args.braille:
             text = text.translate(ZELLEN)
+        if args.mixed:
+            text = text.replace("_", "\u2800")
         if args.utf16_mark:
             return text.encode("utf-16-le")
-        return text.encode("utf-8" if args.braille else "ascii")
+        return text.encode("utf-8" if args.braille or args.mixed else "ascii")
 
     with open(args.ziel, "wb") as f:
-        if (args.utf8_mark or args.braille) and not args.utf16_mark:
+        if (args.utf8_mark or args.braille or args.mixed) and not args.utf16_mark:
             f.write(b"\xef\xbb\xbf")
         if args.utf16_mark:
             f.write(b"\xff\xfe")

@@ -35,6 +35,7 @@ FORMEN = {
     "bytes": ("plain bytes, pages of 25 lines", [], False),
     "braille-utf8": ("Unicode braille, UTF-8 with BOM", ["--braille"], False),
     "braille-utf16": ("Unicode braille, UTF-16 LE with BOM", ["--braille", "--utf16-mark"], False),
+    "mixed-utf8": ('ASCII braille, U+2800 for every "_", UTF-8 with BOM', ["--mixed"], False),
     "one-line-pages": ('one-line pages "ABCD" CR LF FF', ["--form", "one-line-pages"], True),
     "empty-pages": ("empty pages (FF only)", ["--form", "empty-pages"], True),
     "no-form-feed": ("one page, no form feed", ["--form", "no-form-feed"], False),

@@ -33,6 +33,11 @@ TEST(Strom, BlockEdgesChangeNothing) {
       "\fA\r\n",
       "A\r\nB\f\r\n",
       "A\f\f",
+      // UTF-8 whose widths are counted in units only for a line longer in bytes than the widest
+      // so far: characters across block edges on lines that widen the format and on lines
+      // that do not, and one as wide in bytes as the widest but narrower in units.
+      "\xEF\xBB\xBF\xE2\xA0\x81\xE2\xA0\x81\xE2\xA0\x81\r\nAAAA\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\fB",
+      "\xEF\xBB\xBF" "AAAAAAAAAA\r\n\xE2\xA0\x81\xE2\xA0\x81\r\nB\xC3\xA4\xF0\x9F\x98\x80\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\f",
       // Lines longer than a block, taken in pieces: no piece may end inside a character.
       "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\r\nA\fB",
       std::string("\xFF\xFE" "=\xD8\x00\xDE" "=\xD8\x01\xDE" "=\xD8\x02\xDE" "=\xD8\x03\xDE" "=\xD8\x04\xDE\r\0\n\0", 24),

@@ -4,6 +4,7 @@
 // is, counted line by line.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -52,6 +53,12 @@ class TFormatZaehler {
     format_.Breite = std::max(format_.Breite, Nach);
     letzteLeerNachFF_ = Nach == 0;
   }
+  /// Whether a whole line of this many characters, or of this many UTF-8 bytes, which stand for
+  /// no more units than that, leaves the format as it is: it is no wider than the widest line
+  /// so far, so its exact width need not be counted.
+  bool BreiteBleibt(std::size_t Laenge) const {
+    return !teile_ && static_cast<std::int64_t>(Laenge) <= format_.Breite;
+  }
   /// The format after the last line, which ends with the text; a form feed that ends the last
   /// line opens no page.
   TFormat Ergebnis() const {
@@ -88,14 +95,26 @@ template <class M, class Ch>
 TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZaehler& Zaehler) {
   // A copy of its own, which the compiler may keep in registers.
   TFormatZaehler zaehler = Zaehler;
-  const auto breite = [Text, Utf8](std::size_t von, std::size_t bis) { return Breite<M>(Text.substr(von, bis - von), Utf8); };
+  // The width of a stretch of a line. The units of UTF-8 are counted only where a whole line
+  // is longer in bytes than the widest line so far: a shorter one cannot widen the format,
+  // and its bytes stand for its width, which keeps a width of 0 as 0.
+  const auto breite = [&zaehler, Text, Utf8](std::size_t von, std::size_t bis, bool ganz) {
+    if (Utf8 && ganz && zaehler.BreiteBleibt(bis - von)) return static_cast<std::int64_t>(bis - von);
+    return Breite<M>(Text.substr(von, bis - von), Utf8);
+  };
   // A line's width before its first form feed (all of it without one), and after it.
-  const auto vor = [&](std::size_t von, std::size_t bis, std::size_t ff) { return breite(von, ff == kKeine ? bis : ff); };
-  const auto nach = [&](std::size_t bis, std::size_t ff) { return ff == kKeine ? 0 : breite(ff + 1, bis); };
+  const auto vor = [&](std::size_t von, std::size_t bis, std::size_t ff, bool ganz) {
+    return breite(von, ff == kKeine ? bis : ff, ganz);
+  };
+  const auto nach = [&](std::size_t bis, std::size_t ff, bool ganz) { return ff == kKeine ? 0 : breite(ff + 1, bis, ganz); };
   const TZeilenenden enden = ZerlegeZeilen<M>(
       Text,
-      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Zeile(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); },
-      [&](std::size_t von, std::size_t bis, std::size_t ff) { zaehler.Teil(vor(von, bis, ff), ff != kKeine, nach(bis, ff)); });
+      [&](std::size_t von, std::size_t bis, std::size_t ff) {
+        zaehler.Zeile(vor(von, bis, ff, true), ff != kKeine, nach(bis, ff, true));
+      },
+      [&](std::size_t von, std::size_t bis, std::size_t ff) {
+        zaehler.Teil(vor(von, bis, ff, false), ff != kKeine, nach(bis, ff, false));
+      });
   Zaehler = zaehler;
   return enden;
 }
