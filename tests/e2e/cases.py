@@ -327,11 +327,12 @@ def command_line_cases():
     yield normal("one-byte input passes", b"A", b"A\r\n\r\n\r\nA\x0c", text=True)
     yield normal("path into a folder is one name", WORKED, WORKED_OUT, **posix_only())
 
-    lvalues = [("/L", 2), ("/L:5", 5), ("/L5", 5), ("/L:05", 5), ("/L:99", 99), ("/L:100", 10),
-               ("/L123", 12), ("/L:-5", -5), ("/L-5", -5), ("/L:+7", 7), ("/L:0", 0), ("/L:-0", 0),
-               ("/L:$F", 15), ("/L:xf", 15), ("/L:5A", 2), ("/L:A", 2), ("/L:0x", 2), ("/L:-", 2),
-               ("/L::5", 2), ("/Lang", 2), ("/Liste", 2), ("/l:3", 3), ("/L: 5", 5), ("/L:  5", 2),
-               ("/L:-9", -9)]
+    # The rules of the value are LeerzeilenAusParameter's, in its table in
+    # tests/Parameterpruefung_test.cpp. These rows show what that table cannot: how a parameter
+    # reaches it from the command line (its letter's case folded, a blank inside it kept,
+    # a word that begins with /L taken as /L), and what its value does to the run (more blank
+    # lines than the sink writes in one go).
+    lvalues = [("/L:5", 5), ("/L:99", 99), ("/Lang", 2), ("/l:3", 3), ("/L: 5", 5), ("/L:  5", 2)]
     for param, n in lvalues:
         blank = max(n, 0)
         yield normal(f"blank lines {param!r}", b"A", b"A\r\n" + b"\r\n" * blank + b"A\x0c",
