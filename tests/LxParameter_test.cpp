@@ -46,7 +46,10 @@ TSortiert SortiereKommandozeile(std::u16string_view getippt) {
 // no absolute path into a missing folder stays one file name.
 const bool kSchraegstrichTrenntOrdner = plattform::IstDateinameMitOrdner(u"a/b");
 
-TEST(LxParameter, SortsTypedCommandLines) {
+// Blanks and tabs part the arguments, but not within quotes: a quoted blank stays in its
+// argument (the rows marked "quotes keep blanks", and the program's own name in
+// SortiereKommandozeile). Then "/" begins a parameter, whose letter is made upper case.
+TEST(LxParameter, SortsTypedCommandLinesQuotesKeepBlanks) {
   const struct {
     std::u16string getippt;
     TSortiert erwartet;
@@ -55,14 +58,17 @@ TEST(LxParameter, SortsTypedCommandLines) {
       {u"a.brl b.brl /L:5", {{u"a.brl", u"b.brl"}, {u"/L:5"}}},
       {u"a.brl/L:5 b.brl", {{u"a.brl", u"b.brl"}, {u"/L:5"}}, TSortiert{{u"a.brl/L:5", u"b.brl"}, {}}},
       {u"/l:3 a.brl b.brl", {{u"a.brl", u"b.brl"}, {u"/L:3"}}},
+      // quotes keep blanks
       {u"\"C:\\Mein Ordner\\x.brl\" y.brl", {{u"C:\\Mein Ordner\\x.brl", u"y.brl"}, {}}},
       {u"c:/dir/x.brl y.brl", {{u"c:", u"y.brl"}, {u"/Dir", u"/X.brl"}}, TSortiert{{u"c:/dir/x.brl", u"y.brl"}, {}}},
       {u"a.brl b.brl /?", {{u"a.brl", u"b.brl"}, {u"/?"}}},
       {u"", {}},
       {u"a.brl \"\" b.brl", {{u"a.brl", u"b.brl"}, {}}},
       {u"a.brl \" \" b.brl", {{u"a.brl", u"b.brl"}, {}}},
+      // quotes keep blanks
       {u"\"a.brl /l:3\" b.brl", {{u"a.brl", u"b.brl"}, {u"/L:3"}}, TSortiert{{u"a.brl /l:3", u"b.brl"}, {}}},
       {u"a.brl b.brl /L:5/h", {{u"a.brl", u"b.brl"}, {u"/L:5", u"/H"}}},
+      // quotes keep blanks
       {u"\"/L: 5\"", {{}, {u"/L: 5"}}},
       {u"\"/L:5 a.brl\"", {{}, {u"/L:5 a.brl"}}},
       {u"//x", {{}, {u"/", u"/X"}}},
@@ -71,6 +77,7 @@ TEST(LxParameter, SortsTypedCommandLines) {
       {u"/ß x", {{u"x"}, {u"/ß"}}},
       {u"a.brl\tb.brl", {{u"a.brl", u"b.brl"}, {}}},
       {u"\"a.brl\"b.brl", {{u"a.brlb.brl"}, {}}},
+      // quotes keep blanks, also where they begin within an argument
       {u"a\\\"b c\" d", {{u"a\\b c", u"d"}, {}}},
       {u"\"a|b.brl\" c.brl", {{u"a", u"b.brl", u"c.brl"}, {}}},
       {u"\u0416\u0142/x", {{u"\u0416\u0142"}, {u"/X"}}, TSortiert{{u"\u0416\u0142/x"}, {}}},

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The rules of the /L value, one row each. How a parameter reaches this from the command line,
+// and what its value does to the run, are the end-to-end rows "blank lines ..." in
+// tests/e2e/cases.py.
 TEST(Parameterpruefung, LeerzeilenFromTheLParameter) {
   const struct {
     std::u16string parameter;

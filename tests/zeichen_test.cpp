@@ -68,8 +68,11 @@ std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> ZeilenEinzeln(std
   return zeilen;
 }
 
-// Runs of form feeds longer than a block, in lines that end anywhere in a block, so that only
-// the first form feed of each line is reported however many blocks its line spans; in bytes
+// Against the rule taken a character at a time: runs of CR and LF fall on every block edge,
+// so that a CR LF whose LF is the next block's first character must count as one line end
+// (the look at the next block's first character, and the LF it has taken not counted again);
+// runs of form feeds longer than a block, in lines that end anywhere in a block, so that only
+// the first form feed of each line is reported however many blocks its line spans. In bytes
 // and in 16-bit units.
 template <class Ch>
 void VergleicheMitEinzeln() {
@@ -93,7 +96,7 @@ void VergleicheMitEinzeln() {
   }
 }
 
-TEST(Zeichen, LinesAndTheirFirstFormFeedsAsACharacterAtATimeFindsThem) {
+TEST(Zeichen, LinesAndFirstFormFeedsAsACharacterAtATimeFindsThemAlsoACrLfAcrossABlockEdge) {
   VergleicheMitEinzeln<char>();
   VergleicheMitEinzeln<char16_t>();
 }

@@ -99,7 +99,8 @@ class Case:
                  limits=None, as_nobody=False, platforms=("posix", "windows"), needs=None,
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
                  files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None,
-                 binary_as_nobody=False, err="", console_on_stderr=False, fifo=None, env=None):
+                 binary_as_nobody=False, err="", console_on_stderr=False, fifo=None, env=None,
+                 text=False):
         self.name = name
         self.args = args
         self._console = console
@@ -127,6 +128,10 @@ class Case:
         self.console_on_stderr = console_on_stderr  # the console text arrives on standard error
         self.fifo = fifo  # with stdout "goes away": the bytes fed through the FIFO of the first name
         self.env = env  # gives what the run's environment holds beyond the pinned locale
+        # Its result can depend on the kernel of the scans: the text itself is what the row is
+        # about (an encoding, a line end, a page, a long line, an invalid character). Such rows
+        # run under each kernel; the others once.
+        self.text = text
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -319,14 +324,15 @@ def command_line_cases():
     yield refused("an absolute path into a missing top folder is split", ["test.brl", "/fehlt-hier/x.brl"],
                   'Der Parameter "/Fehlt-hier" existiert nicht!\r\n', files={"test.brl": WORKED},
                   with_help=True, **posix_only())
-    yield normal("one-byte input passes", b"A", b"A\r\n\r\n\r\nA\x0c")
+    yield normal("one-byte input passes", b"A", b"A\r\n\r\n\r\nA\x0c", text=True)
     yield normal("path into a folder is one name", WORKED, WORKED_OUT, **posix_only())
 
-    lvalues = [("/L", 2), ("/L:5", 5), ("/L5", 5), ("/L:05", 5), ("/L:99", 99), ("/L:100", 10),
-               ("/L123", 12), ("/L:-5", -5), ("/L-5", -5), ("/L:+7", 7), ("/L:0", 0), ("/L:-0", 0),
-               ("/L:$F", 15), ("/L:xf", 15), ("/L:5A", 2), ("/L:A", 2), ("/L:0x", 2), ("/L:-", 2),
-               ("/L::5", 2), ("/Lang", 2), ("/Liste", 2), ("/l:3", 3), ("/L: 5", 5), ("/L:  5", 2),
-               ("/L:-9", -9)]
+    # The rules of the value are LeerzeilenAusParameter's, in its table in
+    # tests/Parameterpruefung_test.cpp. These rows show what that table cannot: how a parameter
+    # reaches it from the command line (its letter's case folded, a blank inside it kept,
+    # a word that begins with /L taken as /L), and what its value does to the run (more blank
+    # lines than the sink writes in one go).
+    lvalues = [("/L:5", 5), ("/L:99", 99), ("/Lang", 2), ("/l:3", 3), ("/L: 5", 5), ("/L:  5", 2)]
     for param, n in lvalues:
         blank = max(n, 0)
         yield normal(f"blank lines {param!r}", b"A", b"A\r\n" + b"\r\n" * blank + b"A\x0c",
@@ -374,27 +380,31 @@ def shown_name_cases():
 
 
 def pipeline_cases():
-    yield normal("worked example", WORKED, WORKED_OUT)
-    yield normal("one empty line", b"\r\n", b"\r\n\r\n\r\n\x0c")
+    yield normal("worked example", WORKED, WORKED_OUT, text=True)
+    yield normal("one empty line", b"\r\n", b"\r\n\r\n\r\n\x0c", text=True)
     yield normal("form feeds within lines", b"A\r\nB\x0cC\r\nD\r\n",
-                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c")
+                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c", text=True)
     yield normal("unix line ends and no final one", b"A\nB\x0cC\nD",
-                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c")
+                 b"A\r\nB\r\n\r\n\r\nA\r\nB\x0cC\r\nD\r\n\r\n\r\nC\r\nD\x0c", text=True)
     yield normal("zero blank lines", b"A\r\nB\x0cC\r\nD\r\n",
                  b"A\r\nB\r\nA\r\nB\x0cC\r\nD\r\nC\r\nD\x0c", extra_args=["/L:0"], n=0)
     yield normal("negative blank lines", b"A\r\nB\x0cC\r\nD\r\n",
                  b"A\r\nB\r\nA\r\nB\x0cC\r\nD\r\nC\r\nD\x0c", extra_args=["/L:-3"], n=-3)
-    yield normal("NUL bytes are kept", b"A\x00B\r\nC\r\n", b"A\x00B\r\nC\r\n\r\n\r\nA\x00B\r\nC\x0c")
+    yield normal("NUL bytes are kept", b"A\x00B\r\nC\r\n", b"A\x00B\r\nC\r\n\r\n\r\nA\x00B\r\nC\x0c",
+                 text=True)
     yield normal("Windows-1252 bytes pass unchanged", bytes(range(0x80, 0x100)) + b"\r\n",
-                 bytes(range(0x80, 0x100)) + b"\r\n\r\n\r\n" + bytes(range(0x80, 0x100)) + b"\x0c")
+                 bytes(range(0x80, 0x100)) + b"\r\n\r\n\r\n" + bytes(range(0x80, 0x100)) + b"\x0c", text=True)
     yield normal("UTF-8 mark, written in the ANSI code page", b"\xef\xbb\xbf\xc3\xa4\xe2\x82\xac\r\n",
-                 b"\xe4\x80\r\n\r\n\r\n\xe4\x80\x0c")
-    yield normal("UTF-16 LE mark", b"\xff\xfe" + "Ä\r\nB".encode("utf-16-le"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c")
-    yield normal("UTF-16 BE mark", b"\xfe\xff" + "Ä\r\nB".encode("utf-16-be"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c")
+                 b"\xe4\x80\r\n\r\n\r\n\xe4\x80\x0c", text=True)
+    yield normal("UTF-16 LE mark", b"\xff\xfe" + "Ä\r\nB".encode("utf-16-le"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c",
+                 text=True)
+    yield normal("UTF-16 BE mark", b"\xfe\xff" + "Ä\r\nB".encode("utf-16-be"), b"\xc4\r\nB\r\n\r\n\r\n\xc4\r\nB\x0c",
+                 text=True)
     braille = "⠁⠃\r\n⠉\f⠙\r\n"
     yield normal("Unicode braille is written as UTF-8 with its mark",
                  b"\xef\xbb\xbf" + braille.encode("utf-8"),
-                 b"\xef\xbb\xbf" + "⠁⠃\r\n⠉\r\n\r\n\r\n⠁⠃\r\n⠉\f⠙\r\n\r\n\r\n\r\n⠙\r\n\f".encode("utf-8"))
+                 b"\xef\xbb\xbf" + "⠁⠃\r\n⠉\r\n\r\n\r\n⠁⠃\r\n⠉\f⠙\r\n\r\n\r\n\r\n⠙\r\n\f".encode("utf-8"),
+                 text=True)
     yield normal("existing output is replaced", WORKED, WORKED_OUT, setup=lambda d: write(d, "test2.brl", b"alt"))
 
     def read_only_output(d):
@@ -414,7 +424,7 @@ def pipeline_cases():
                lambda p: banner(p) + settings("test.brl", "test2.brl")
                + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
                files={"test.brl": b"\xef\xbb\xbfA\xff"},
-               err=cause("Indatei", "test.brl", "Ungültiges UTF-8 bei Byte 5"))
+               err=cause("Indatei", "test.brl", "Ungültiges UTF-8 bei Byte 5"), text=True)
     for name, data, reason in [
             ("odd UTF-16", b"\xff\xfeA\x00B", "UTF-16 mit einer ungeraden Zahl von Bytes"),
             ("unpaired surrogate", b"\xff\xfe\x00\xd8A\x00", "Ungepaartes Surrogat in UTF-16 bei Byte 3"),
@@ -423,11 +433,11 @@ def pipeline_cases():
         yield Case(name, ["test.brl", "test2.brl"],
                    lambda p: banner(p) + settings("test.brl", "test2.brl")
                    + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
-                   files={"test.brl": data}, err=cause("Indatei", "test.brl", reason))
+                   files={"test.brl": data}, err=cause("Indatei", "test.brl", reason), text=True)
     yield Case("input without text", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + load_ok("test.brl")
                + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
-               files={"test.brl": b"\xef\xbb\xbf"}, err=cause("Indatei", "test.brl", NO_TEXT))
+               files={"test.brl": b"\xef\xbb\xbf"}, err=cause("Indatei", "test.brl", NO_TEXT), text=True)
     yield Case("unreadable input", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl")
                + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
@@ -435,10 +445,11 @@ def pipeline_cases():
                as_nobody=True, err=cause("Indatei", "test.brl", EACCES), **posix_only())
     yield Case("a single form feed gives no page and no file", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
-               files={"test.brl": b"\x0c"}, err=cause("Outdatei", "test2.brl", NO_PAGE))
+               files={"test.brl": b"\x0c"}, err=cause("Outdatei", "test2.brl", NO_PAGE), text=True)
     yield Case("no page keeps an existing output", ["test.brl", "test2.brl"],
                lambda p: banner(p) + settings("test.brl", "test2.brl") + save_failed("test.brl", "test2.brl"),
-               files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"}, err=cause("Outdatei", "test2.brl", NO_PAGE))
+               files={"test.brl": b"\x0c\r\n", "test2.brl": b"alt"}, err=cause("Outdatei", "test2.brl", NO_PAGE),
+               text=True)
     # Where "/" only starts parameters, a name with a folder is split.
     yield refused("output folder missing", ["test.brl", "fehlt/test2.brl"],
                   'Der Parameter "/Test2.brl" existiert nicht!\r\n', files={"test.brl": WORKED},
@@ -543,7 +554,7 @@ def pipeline_cases():
     many_pages = b"A" + b"\x0c" * (8 << 20)
     yield normal("many pages in a small address space", many_pages,
                  b"A\r\n\r\n\r\nA\x0c" + b"\r\n\r\n\r\n\x0c" * ((8 << 20) - 2),
-                 limits={"as": 160 << 20}, **posix_only())
+                 limits={"as": 160 << 20}, text=True, **posix_only())
 
 
 def output_target_cases():
@@ -1109,18 +1120,18 @@ def model_cases():
         kopf = lambda p, n=leerzeilen: banner(p) + settings("test.brl", "test2.brl", n)
         if ergebnis[0] == "ok":
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + run_ok("test.brl", "test2.brl"),
-                       files={"test.brl": data}, files_after={"test2.brl": ergebnis[1]})
+                       files={"test.brl": data}, files_after={"test2.brl": ergebnis[1]}, text=True)
         elif ergebnis[0] == "save":
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + save_failed("test.brl", "test2.brl"),
-                       files={"test.brl": data}, err=cause("Outdatei", "test2.brl", NO_PAGE))
+                       files={"test.brl": data}, err=cause("Outdatei", "test2.brl", NO_PAGE), text=True)
         elif ergebnis[0] == "format":
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p) + load_ok("test.brl")
                        + f'Ermittle Format...{BEL}Fehler!\r\nEs konnte kein Format aus der Indatei "test.brl" ermittelt werden!\r\n',
-                       files={"test.brl": data}, err=cause("Indatei", "test.brl", NO_TEXT))
+                       files={"test.brl": data}, err=cause("Indatei", "test.brl", NO_TEXT), text=True)
         else:
             yield Case(f"model {k}", args, lambda p, kopf=kopf: kopf(p)
                        + f'Lade Indatei "test.brl"...{BEL}Fehler!\r\nDie Indatei "test.brl" konnte nicht geladen werden!\r\n',
-                       files={"test.brl": data})
+                       files={"test.brl": data}, text=True)
 
 
 def large_book_cases():
@@ -1135,7 +1146,7 @@ def large_book_cases():
         yield Case(f"a book of 2 MB in {encoding}", ["test.brl", "test2.brl", f"/L:{leerzeilen}"],
                    lambda p, n=leerzeilen: banner(p) + settings("test.brl", "test2.brl", n)
                    + run_ok("test.brl", "test2.brl"),
-                   files={"test.brl": book}, files_after={"test2.brl": ergebnis[1]})
+                   files={"test.brl": book}, files_after={"test2.brl": ergebnis[1]}, text=True)
 
 
 def write(folder, name, data):

@@ -329,6 +329,9 @@ def main():
     parser.add_argument("-k", default="", help="run only cases whose name holds this text")
     parser.add_argument("--kernel", choices=["sse2", "avx2"],
                         help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
+    parser.add_argument("--rows", choices=["all", "text", "rest"], default="all",
+                        help="text: only the rows whose result can depend on the kernel of the scans "
+                             "(the text is what they are about); rest: only the others")
     config = parser.parse_args()
     # A case nests a thousand folders, which os.walk and shutil.rmtree enter one call deeper each.
     sys.setrecursionlimit(10000)
@@ -376,6 +379,8 @@ def run_cases(config):
     passed = failed = skipped = 0
     for case in cases.all_cases(config):
         if config.k and config.k not in case.name:
+            continue
+        if config.rows != "all" and case.text != (config.rows == "text"):
             continue
         reason = case.skip_reason(config)
         if reason:
