@@ -127,7 +127,7 @@ class TAusgabedatei {
   std::intptr_t ordner_ = -1;  // the target's folder, where the system holds it open (POSIX)
   bool ordnerLesbar_ = false;  // and whether it was opened for reading, so it can be synced
   std::string basis_;  // the target's name in that folder (POSIX)
-  TArt art_ = TArt::AnOrt;
+  TArt art_ = TArt::AnOrt;  // the kind of file being written, which Direkt() asks
   const TAusgabeart* weg_ = nullptr;  // that kind's commit and abandon (POSIX)
   bool uebernommen_ = false;
 };

@@ -628,15 +628,16 @@ void KopiereAnOrt(int von, int ziel, int ordnerFd, const std::string& name) {
   PruefeNamen(ordnerFd, name, ziel);
 }
 
-// The run's open input, where there is one, is the target as the walk reaches it.
+// Whether the target, as the walk reaches it, is the run's open input (where there is one).
 bool IstEingabe(const struct stat& ziel, const struct stat* eingabe) {
   return eingabe != nullptr && DieselbeDatei(ziel, *eingabe);
 }
 
 // What a kind's commit works on: the file written and, where the kind holds it, the target
-// itself (both closed on the way out should the commit fail), the target's folder and its
-// name there, the target's name for an error, and the mark that the written file has taken
-// the target's place, after which an abandoned save must remove nothing.
+// itself (whichever the commit does not close itself is closed after it, also when it
+// fails), the target's folder and its name there, the target's name for an error, and the
+// mark that the written file has taken the target's place, after which an abandoned save
+// must remove nothing.
 struct TAbschluss {
   TFd datei;
   TFd ziel;
