@@ -29,6 +29,7 @@ std::int64_t Dateigroesse(std::u16string_view Name);
 void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl);
 
 class TAusgabedatei;
+class TAusgabeart;  // one kind of file the save writes (POSIX)
 
 /// A file opened for reading, shared for reading only.
 class TEingabedatei {
@@ -126,7 +127,8 @@ class TAusgabedatei {
   std::intptr_t ordner_ = -1;  // the target's folder, where the system holds it open (POSIX)
   bool ordnerLesbar_ = false;  // and whether it was opened for reading, so it can be synced
   std::string basis_;  // the target's name in that folder (POSIX)
-  TArt art_ = TArt::AnOrt;
+  TArt art_ = TArt::AnOrt;  // the kind of file being written, which Direkt() asks
+  const TAusgabeart* weg_ = nullptr;  // that kind's commit and abandon (POSIX)
   bool uebernommen_ = false;
 };
 

@@ -469,48 +469,6 @@ void PruefeFremdeDatei(int ordnerFd, const struct stat& ziel, const std::string&
   }
 }
 
-// A device or a pipe cannot be replaced by a file without breaking whatever uses it.
-int OeffneDirekt(int ordnerFd, const std::string& basis) {
-  const int fd = ::openat(ordnerFd, basis.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw Fehler(errno, u"Öffnen von", basis);
-  return fd;
-}
-
-// An unnamed file vanishes with the process, however it ends, until it is named; -1 where the
-// file system cannot make one.
-int OeffneUnbenannt(int ordnerFd) {
-#ifdef O_TMPFILE
-  return ::openat(ordnerFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#else
-  (void)ordnerFd;
-  errno = EOPNOTSUPP;
-  return -1;
-#endif
-}
-
-// A hidden temporary file beside the target, removed on a signal; -1 where none can be made.
-int OeffneTemporaer(int ordnerFd, const std::string& basis) {
-  for (int versuch = 0; versuch < 100; ++versuch) {
-    if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    int fd, fehler;
-    {
-      // A signal between making the entry and noting it would leave the entry behind.
-      THalteSignale halten(true);
-      fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      fehler = errno;
-      if (fd >= 0) TTemporaerName::Angelegt();
-    }
-    if (fd >= 0) return fd;
-    TTemporaerName::Vergiss();
-    errno = fehler;
-    if (fehler != EEXIST) return -1;
-  }
-  return -1;
-}
-
 // The new file takes the target's permission bits, writable for its owner, as a read-only
 // target is replaced like any other, its access ACL, and its owner and group; a user who may
 // not give a file away keeps it, with the target's group where he may set that. A group that
@@ -566,7 +524,7 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
     bool angelegt;
     int fehler;
     {
-      THalteSignale halten(true);  // as in OeffneTemporaer
+      THalteSignale halten(true);  // as in TTemporaer::Oeffne
       angelegt = ::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0;
       fehler = errno;
       if (angelegt) TTemporaerName::Angelegt();
@@ -670,6 +628,180 @@ void KopiereAnOrt(int von, int ziel, int ordnerFd, const std::string& name) {
   PruefeNamen(ordnerFd, name, ziel);
 }
 
+// Whether the target, as the walk reaches it, is the run's open input (where there is one).
+bool IstEingabe(const struct stat& ziel, const struct stat* eingabe) {
+  return eingabe != nullptr && DieselbeDatei(ziel, *eingabe);
+}
+
+// What a kind's commit works on: the file written and, where the kind holds it, the target
+// itself (whichever the commit does not close itself is closed after it, also when it
+// fails), the target's folder and its name there, the target's name for an error, and the
+// mark that the written file has taken the target's place, after which an abandoned save
+// must remove nothing.
+struct TAbschluss {
+  TFd datei;
+  TFd ziel;
+  int ordner;
+  bool ordnerLesbar;
+  const std::string& basis;
+  const std::u16string& name;
+  bool& uebernommen;
+};
+
+}  // namespace
+
+// One kind of file the save writes. Each kind below opens its file, says where the bytes go
+// while they are written, how they become the target (Uebernimm), and what a save that ends
+// before that leaves to remove (Verwirf, once the files are closed). Its invariant is stated
+// once, above it.
+class TAusgabeart {
+ public:
+  virtual void Uebernimm(TAbschluss& abschluss) const = 0;
+  virtual void Verwirf() const {}
+
+ protected:
+  ~TAusgabeart() = default;
+};
+
+namespace {
+
+// Direkt: what is written goes straight into the target, so every byte is final as it is
+// written; nothing takes the target's place, nothing is left to remove, and the commit only
+// closes the file.
+class TDirekt final : public TAusgabeart {
+ public:
+  // The process's own descriptor that the name stands for: what is written goes through that
+  // very descriptor, at its offset, in its append mode, into a pipe, a terminal or a file
+  // alike, which is never replaced or cut.
+  static int OeffneDeskriptor(int deskriptor, std::u16string_view name) {
+    const int fd = ::fcntl(deskriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw Fehler(errno, u"Öffnen von", name);
+    return fd;
+  }
+  // A device or a pipe cannot be replaced by a file without breaking whatever uses it.
+  static int Oeffne(int ordnerFd, const std::string& basis) {
+    const int fd = ::openat(ordnerFd, basis.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) throw Fehler(errno, u"Öffnen von", basis);
+    return fd;
+  }
+
+  void Uebernimm(TAbschluss& a) const override {
+    if (::close(a.datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", a.name);
+    a.uebernommen = true;
+  }
+};
+
+// Neu and Temporaer: a new file beside the target that takes the target's place only once it
+// is complete and final. The commit gives it the old target's owner and mode, syncs it, gives
+// it its hidden name where it has none yet, renames it over the target and syncs the folder.
+// Until the rename the target is as it was; a save that ends before it removes the hidden
+// entry, as a signal that ends the process does (TTemporaerName).
+class TDaneben : public TAusgabeart {
+ public:
+  void Uebernimm(TAbschluss& a) const override {
+    GibEigentumUndRechte(a.datei.Get(), a.ordner, a.basis);
+    if (::fsync(a.datei.Get()) != 0) throw Fehler(errno, u"Sichern von", a.name);
+    GibVerstecktenNamen(a.datei.Get(), a.ordner, a.basis);
+    if (::close(a.datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", a.name);
+    if (::renameat(a.ordner, TTemporaerName::Name(), a.ordner, a.basis.c_str()) != 0) {
+      throw Fehler(errno, u"Ersetzen von", a.name);
+    }
+    a.uebernommen = true;
+    TTemporaerName::Vergiss();
+    // The replacement itself survives a power cut only once its folder is on the disk.
+    if (a.ordnerLesbar && ::fsync(a.ordner) != 0) throw Fehler(errno, u"Sichern des Ordners von", a.name);
+  }
+  void Verwirf() const override { TTemporaerName::Entferne(); }
+
+ protected:
+  ~TDaneben() = default;
+  // The synced file gets the hidden name that the rename moves, where it has none yet.
+  virtual void GibVerstecktenNamen(int datei, int ordnerFd, const std::string& basis) const = 0;
+};
+
+// Neu: an unnamed file in the target's folder, which vanishes with the process, however it
+// ends, until the commit links it to a hidden name.
+class TNeu final : public TDaneben {
+ public:
+  // -1 where the file system cannot make one.
+  static int Oeffne(int ordnerFd) {
+#ifdef O_TMPFILE
+    return ::openat(ordnerFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)ordnerFd;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+  }
+
+ protected:
+  void GibVerstecktenNamen(int datei, int ordnerFd, const std::string& basis) const override {
+    Benenne(datei, ordnerFd, basis);
+  }
+};
+
+// Temporaer: a hidden file beside the target, made under its hidden name from the start.
+class TTemporaer final : public TDaneben {
+ public:
+  // -1 where none can be made.
+  static int Oeffne(int ordnerFd, const std::string& basis) {
+    for (int versuch = 0; versuch < 100; ++versuch) {
+      if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
+        errno = ENAMETOOLONG;
+        return -1;
+      }
+      int fd, fehler;
+      {
+        // A signal between making the entry and noting it would leave the entry behind.
+        THalteSignale halten(true);
+        fd = ::openat(ordnerFd, TTemporaerName::Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fehler = errno;
+        if (fd >= 0) TTemporaerName::Angelegt();
+      }
+      if (fd >= 0) return fd;
+      TTemporaerName::Vergiss();
+      errno = fehler;
+      if (fehler != EEXIST) return -1;
+    }
+    return -1;
+  }
+
+ protected:
+  void GibVerstecktenNamen(int, int, const std::string&) const override {}
+};
+
+// AnOrt: the target's folder takes no new file, but the target may be written. The output
+// stands complete and cut in an unnamed temporary file in $TMPDIR first, the target held open
+// from the start so that a refusal comes before any writing; the commit copies it over the
+// target in place (KopiereAnOrt). Until the copy starts the target is as it was, and an
+// abandoned save leaves nothing: the temporary file has no name.
+class TAnOrt final : public TAusgabeart {
+ public:
+  // Opens the target into ziel, and gives the temporary file.
+  static int Oeffne(int ordnerFd, const std::string& basis, std::u16string_view name, const struct stat* eingabe,
+                    std::intptr_t& ziel) {
+    ziel = ::openat(ordnerFd, basis.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (ziel < 0) throw Fehler(errno, u"Öffnen von", name);
+    struct stat st;
+    if (::fstat(static_cast<int>(ziel), &st) != 0) throw Fehler(errno, u"Prüfen von", name);
+    if (IstEingabe(st, eingabe)) throw EingabeAlsZiel(name);
+    const int fd = UnbenannteTemporaerdatei();
+    if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", name);
+    return fd;
+  }
+
+  void Uebernimm(TAbschluss& a) const override {
+    KopiereAnOrt(a.datei.Get(), a.ziel.Get(), a.ordner, a.basis);
+    if (::close(a.ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", a.name);
+    a.uebernommen = true;
+  }
+};
+
+const TDirekt kDirekt;
+const TNeu kNeu;
+const TTemporaer kTemporaer;
+const TAnOrt kAnOrt;
+
 }  // namespace
 
 std::int64_t Dateigroesse(std::u16string_view Name) {
@@ -771,31 +903,33 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
 }
 
 // The save's steps: walk the target's path and hold its folder, then open the first kind of
-// file that this place allows: the process's own descriptor that the name stands for, the
-// target itself when it is a device or a pipe, an unnamed file, a hidden temporary one, or a
-// temporary copy that is copied into the target in place once it is complete.
+// file that this place allows (the kinds above): the process's own descriptor that the name
+// stands for, the target itself when it is a device or a pipe, an unnamed file, a hidden
+// temporary one, or a temporary copy that is copied into the target in place once it is
+// complete.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe)
     : ziel_(Name), arbeitsname_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
   // The input as it is open, to be compared with the target that the walk reaches: a name
   // looked up a second time could lead elsewhere, or fail where the walk does not.
-  struct stat eingabe {};
+  struct stat eingabeStand {};
   const bool mitEingabe = Eingabe != nullptr && Eingabe->fd_ >= 0;
-  if (mitEingabe && ::fstat(static_cast<int>(Eingabe->fd_), &eingabe) != 0) {
+  if (mitEingabe && ::fstat(static_cast<int>(Eingabe->fd_), &eingabeStand) != 0) {
     throw Fehler(errno, u"Prüfen von", Eingabe->name_);
   }
-  const auto istEingabe = [&](const struct stat& ziel) { return mitEingabe && DieselbeDatei(ziel, eingabe); };
+  const struct stat* eingabe = mitEingabe ? &eingabeStand : nullptr;
+  const auto waehle = [this](TArt art, const TAusgabeart& weg) {
+    art_ = art;
+    weg_ = &weg;
+  };
   TOrt ort = FindeOrt(gesucht);
   if (ort.deskriptor >= 0) {
     struct stat st;
     if (::fstat(ort.deskriptor, &st) != 0) throw Fehler(errno, u"Öffnen von", Name);
-    if (istEingabe(st)) throw EingabeAlsZiel(Name);
-    // What is written goes through that very descriptor: at its offset, in its append mode,
-    // into a pipe, a terminal or a file alike, which is never replaced or cut.
-    fd_ = ::fcntl(ort.deskriptor, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
-    art_ = TArt::Direkt;
+    if (IstEingabe(st, eingabe)) throw EingabeAlsZiel(Name);
+    fd_ = TDirekt::OeffneDeskriptor(ort.deskriptor, Name);
+    waehle(TArt::Direkt, kDirekt);
     return;
   }
   basis_ = ort.basis;
@@ -813,29 +947,24 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
     vorhanden = false;
   }
   if (vorhanden && S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", Name);  // put there since the walk
-  if (vorhanden && istEingabe(alt)) throw EingabeAlsZiel(Name);
+  if (vorhanden && IstEingabe(alt, eingabe)) throw EingabeAlsZiel(Name);
   if (vorhanden && S_ISDIR(alt.st_mode)) throw Fehler(EISDIR, u"Öffnen von", Name);
   if (vorhanden) PruefeFremdeDatei(ordner_, alt, basis_);
+  const int ordnerFd = static_cast<int>(ordner_);
   int fd;
   if (vorhanden && !S_ISREG(alt.st_mode)) {
-    fd_ = OeffneDirekt(ordner_, basis_);
-    art_ = TArt::Direkt;
+    fd_ = TDirekt::Oeffne(ordnerFd, basis_);
+    waehle(TArt::Direkt, kDirekt);
     return;
   }
-  if ((fd = OeffneUnbenannt(ordner_)) >= 0) {
-    art_ = TArt::Neu;
-  } else if ((fd = OeffneTemporaer(ordner_, basis_)) >= 0) {
-    art_ = TArt::Temporaer;
+  if ((fd = TNeu::Oeffne(ordnerFd)) >= 0) {
+    waehle(TArt::Neu, kNeu);
+  } else if ((fd = TTemporaer::Oeffne(ordnerFd, basis_)) >= 0) {
+    waehle(TArt::Temporaer, kTemporaer);
   } else {
     if (!vorhanden) throw Fehler(errno, u"Anlegen einer Datei neben", Name);
-    zielFd_ = ::openat(ordner_, basis_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (zielFd_ < 0) throw Fehler(errno, u"Öffnen von", Name);
-    struct stat st;
-    if (::fstat(static_cast<int>(zielFd_), &st) != 0) throw Fehler(errno, u"Prüfen von", Name);
-    if (istEingabe(st)) throw EingabeAlsZiel(Name);
-    fd = UnbenannteTemporaerdatei();
-    if (fd < 0) throw Fehler(errno, u"Anlegen einer temporären Datei für", Name);
-    art_ = TArt::AnOrt;
+    fd = TAnOrt::Oeffne(ordnerFd, basis_, Name, eingabe, zielFd_);
+    waehle(TArt::AnOrt, kAnOrt);
   }
   fd_ = fd;
   // The name that reaches this very file, whatever happens to the names in its folder.
@@ -845,7 +974,7 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
 TAusgabedatei::~TAusgabedatei() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
   if (zielFd_ >= 0) ::close(static_cast<int>(zielFd_));
-  if ((art_ == TArt::Temporaer || art_ == TArt::Neu) && !uebernommen_) TTemporaerName::Entferne();
+  if (weg_ != nullptr && !uebernommen_) weg_->Verwirf();
   if (ordner_ >= 0) ::close(static_cast<int>(ordner_));
 }
 
@@ -895,33 +1024,9 @@ void TAusgabedatei::BeendeSchreiben() {}
 
 void TAusgabedatei::Uebernimm() {
   if (fd_ < 0 || uebernommen_) return;
-  TFd datei(static_cast<int>(std::exchange(fd_, -1)));
-  if (art_ == TArt::Direkt) {
-    if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
-    uebernommen_ = true;
-    return;
-  }
-  if (art_ == TArt::AnOrt) {
-    TFd ziel(static_cast<int>(std::exchange(zielFd_, -1)));
-    KopiereAnOrt(datei.Get(), ziel.Get(), static_cast<int>(ordner_), basis_);
-    if (::close(ziel.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
-    uebernommen_ = true;
-    return;
-  }
-  // Owner and mode, sync, a name for an unnamed file, rename over the target, sync the
-  // folder: only complete, final data takes the target's place.
-  const int ordner = static_cast<int>(ordner_);
-  GibEigentumUndRechte(datei.Get(), ordner, basis_);
-  if (::fsync(datei.Get()) != 0) throw Fehler(errno, u"Sichern von", ziel_);
-  if (art_ == TArt::Neu) Benenne(datei.Get(), ordner, basis_);
-  if (::close(datei.Release()) != 0 && errno != EINTR) throw Fehler(errno, u"Schließen von", ziel_);
-  if (::renameat(ordner, TTemporaerName::Name(), ordner, basis_.c_str()) != 0) {
-    throw Fehler(errno, u"Ersetzen von", ziel_);
-  }
-  uebernommen_ = true;
-  TTemporaerName::Vergiss();
-  // The replacement itself survives a power cut only once its folder is on the disk.
-  if (ordnerLesbar_ && ::fsync(ordner) != 0) throw Fehler(errno, u"Sichern des Ordners von", ziel_);
+  TAbschluss abschluss{TFd(static_cast<int>(std::exchange(fd_, -1))), TFd(static_cast<int>(std::exchange(zielFd_, -1))),
+                       static_cast<int>(ordner_), ordnerLesbar_, basis_, ziel_, uebernommen_};
+  weg_->Uebernimm(abschluss);
 }
 
 std::size_t posix::RueckeVor(iovec* Teile, std::size_t Anzahl, std::size_t Geschrieben) {
