@@ -299,6 +299,15 @@ def remove(root):
     shutil.rmtree(root, ignore_errors=True)
 
 
+def remove_run(root, log):
+    """What a run leaves: its folder and its strace log."""
+    remove(root)
+    try:
+        os.unlink(log)
+    except OSError:
+        pass
+
+
 def first_difference(got, want):
     for i, (a, b) in enumerate(zip(got, want)):
         if a != b:
@@ -390,11 +399,7 @@ class Runner:
             after = snapshot(root)
             return run, before, after
         finally:
-            remove(root)
-            try:
-                os.unlink(log)
-            except OSError:
-                pass
+            remove_run(root, log)
 
     def run_signal(self, ss, sig, tmpfile_call):
         """Runs the signal scenario, sends sig once the target has changed; gives the run, the
@@ -438,11 +443,7 @@ class Runner:
             run = self.ending(proc, console, err, read_text(log))
             return run, before, snapshot(root), sent
         finally:
-            remove(root)
-            try:
-                os.unlink(log)
-            except OSError:
-                pass
+            remove_run(root, log)
 
     @staticmethod
     def environment(root):
