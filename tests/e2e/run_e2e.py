@@ -122,7 +122,8 @@ def run(config, case, folder, mode):
         console += rest
         status = proc.returncode
     elif case.stdout == "full non-blocking pipe":
-        # Full before the program starts, and read only once the program waits or has ended.
+        # Full before the program starts, and read only once the save has announced itself on
+        # standard error: its first write of the output then finds the pipe still full.
         reader, target = os.pipe()
         os.set_blocking(target, False)
         try:
@@ -133,7 +134,9 @@ def run(config, case, folder, mode):
         proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                 stdout=target, stderr=subprocess.PIPE, preexec_fn=child_setup(case, None))
         os.close(target)
-        wait_until_asleep(proc)
+        announced = b""
+        while b"Speichere Outdatei" not in announced and (chunk := os.read(proc.stderr.fileno(), 65536)):
+            announced += chunk
         data = b""
         while chunk := os.read(reader, 65536):
             data += chunk
@@ -143,7 +146,7 @@ def run(config, case, folder, mode):
         with open(os.path.join(folder, "standardausgabe"), "wb") as f:
             f.write(data.lstrip(b"\0"))
         console = b""
-        err = proc.communicate(timeout=WHOLE_RUN)[1]
+        err = announced + proc.communicate(timeout=WHOLE_RUN)[1]
         status = proc.returncode
     elif case.stdout == "goes away":
         # The console's reader leaves after the run has begun; only then does the input come,
@@ -204,20 +207,6 @@ def run(config, case, folder, mode):
         console, err = proc.communicate(input=case.stdin, timeout=WHOLE_RUN)
         status = proc.returncode
     return console, err, status
-
-
-def wait_until_asleep(proc):
-    """Returns once the program has ended or sleeps: waits for something, such as room in a pipe.
-    Nothing else in a run from a file puts it to sleep."""
-    while proc.poll() is None:
-        try:
-            with open(f"/proc/{proc.pid}/stat") as f:
-                state = f.read().rsplit(")", 1)[1].split()[0]
-        except OSError:
-            return
-        if state == "S":
-            return
-        os.sched_yield()
 
 
 def feed_stdin(proc, case):
