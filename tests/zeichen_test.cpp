@@ -19,16 +19,21 @@ std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> Zeilen(std::basic
   return zeilen;
 }
 
+// Numbers below n from a fixed seed: the same texts on every run.
+struct TZufall {
+  std::uint32_t zustand;
+  std::uint32_t operator()(std::uint32_t n) {
+    zustand = zustand * 1103515245u + 12345u;
+    return (zustand >> 16) % n;
+  }
+};
+
 // The byte-at-a-time masks, which a build without SSE2 takes, find what the base masks of this
 // build find: texts thick with CR, LF and form feeds, so that pairs fall across every block
 // edge, in bytes and in 16-bit units.
 template <class Ch>
 void VergleicheMitSkalar() {
-  std::uint32_t zufall = 99;
-  const auto naechste = [&zufall](std::uint32_t n) {
-    zufall = zufall * 1103515245u + 12345u;
-    return (zufall >> 16) % n;
-  };
+  TZufall naechste{99};
   const Ch zeichen[] = {Ch('\r'), Ch('\n'), Ch('\f'), Ch('A'), Ch(0x0D0A), Ch(0x0A0D)};
   for (int versuch = 0; versuch < 300; ++versuch) {
     std::basic_string<Ch> text;
@@ -76,11 +81,7 @@ std::vector<std::tuple<std::size_t, std::size_t, std::size_t>> ZeilenEinzeln(std
 // and in 16-bit units.
 template <class Ch>
 void VergleicheMitEinzeln() {
-  std::uint32_t zufall = 17;
-  const auto naechste = [&zufall](std::uint32_t n) {
-    zufall = zufall * 1103515245u + 12345u;
-    return (zufall >> 16) % n;
-  };
+  TZufall naechste{17};
   for (int versuch = 0; versuch < 300; ++versuch) {
     std::basic_string<Ch> text;
     while (text.size() < 300) {
