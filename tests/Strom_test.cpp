@@ -100,6 +100,35 @@ TEST(Strom, LongTextsScannedBlockByBlock) {
   }
 }
 
+// Runs of short pages in windows of 64 to 244 bytes, which the second pass scans 64 bytes at a
+// time, finding several pages in one scan: the window ends among them, after a scan of the
+// pages that it holds at its end, and now and then a page longer than the window is taken in
+// pieces between them. In bytes and in UTF-16.
+TEST(Strom, ShortPagesAcrossTheWindowsEdge) {
+  std::uint32_t zufall = 815;
+  const auto naechste = [&zufall](std::uint32_t n) {
+    zufall = zufall * 1103515245u + 12345u;
+    return (zufall >> 16) % n;
+  };
+  const std::string seiten[] = {"", "", "ABCD\r\n", "A\r\nB", "A\nB\rC"};
+  for (int versuch = 0; versuch < 32; ++versuch) {
+    std::string text;
+    while (text.size() < 800) {
+      const std::uint32_t art = naechste(12);
+      text += art < std::size(seiten) ? seiten[art] : std::string(art == 11 ? naechste(300) : naechste(3), 'X');
+      text += '\f';
+    }
+    std::string breit = "\xFF\xFE";
+    for (const char c : text) breit += {c, '\0'};
+    const char wahl = static_cast<char>(232 + versuch % 16);  // blocks of 64 + 12 * (versuch % 16) bytes
+    for (const std::string& form : {text, breit}) {
+      const std::string eingabe = wahl + form;
+      ASSERT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
+          << "versuch " << versuch << ", input " << testing::PrintToString(form);
+    }
+  }
+}
+
 // A line of six characters of four bytes, twelve units wide, is one unit wider than the
 // widest before it, wherever it falls against the blocks of 64 bytes.
 TEST(Strom, FourByteCharactersCountTwiceWhereverTheyFall) {

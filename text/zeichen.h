@@ -126,20 +126,40 @@ struct TFormularvorschub {
   std::size_t lfs;
 };
 
+/// What a search for a form feed keeps of the block it found one in, for the next search,
+/// which goes on after that form feed: the masks of the block's characters after it (bit 0 the
+/// first of them), and how many they are.
+struct TVorrat {
+  std::uint64_t ff = 0;
+  std::uint64_t lf = 0;
+  std::size_t zeichen = 0;
+};
+
 /// Finds them in one scan of 64 bytes at a time (its gain: "formularvorschub-blockweise" in
-/// bench/README.md).
+/// bench/README.md). The search takes the first characters of text from vorrat, where the
+/// search before it ended at the form feed just before text, and leaves there what it has not
+/// looked at of its last block: a run of short pages costs one load of a block, not one for
+/// each page ("vorrat" in bench/README.md).
 template <class M, class Ch>
-TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0, lfs = 0;
+TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text, TVorrat& vorrat) {
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
+  // The first form feed of a block of `zeichen` characters from i on, ff and lf its masks, with
+  // lfs LFs before the block. The masks are shifted past it in two steps, since a shift by 64
+  // is not defined.
+  const auto gefunden = [&vorrat](std::size_t i, std::size_t zeichen, std::uint64_t ff, std::uint64_t lf,
+                                  std::size_t lfs) {
+    const auto k = static_cast<unsigned>(__builtin_ctzll(ff));
+    vorrat = {(ff >> k) >> 1, (lf >> k) >> 1, zeichen - k - 1};
+    return TFormularvorschub{i + k, lfs + M::Bits(lf & ((std::uint64_t{1} << k) - 1))};
+  };
+  if (vorrat.ff != 0) return gefunden(0, vorrat.zeichen, vorrat.ff, vorrat.lf, 0);
+  const std::size_t n = text.size();
+  std::size_t i = vorrat.zeichen, lfs = M::Bits(vorrat.lf);
+  vorrat = {};
   for (; i + kJeBlock <= n; i += kJeBlock) {
     std::uint64_t cr, lf, ff;
     M::Lade(text.data() + i, cr, lf, ff);
-    if (ff != 0) {
-      const auto k = static_cast<unsigned>(__builtin_ctzll(ff));
-      return {i + k, lfs + M::Bits(lf & ((std::uint64_t{1} << k) - 1))};
-    }
+    if (ff != 0) return gefunden(i, kJeBlock, ff, lf, lfs);
     lfs += M::Bits(lf);
   }
   for (; i < n; ++i) {
@@ -147,6 +167,12 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
     lfs += text[i] == Ch('\n') ? 1 : 0;
   }
   return {kKeine, lfs};
+}
+/// The same without a search before it.
+template <class M, class Ch>
+TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
+  TVorrat keiner;
+  return SucheFormularvorschub<M>(text, keiner);
 }
 
 /// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
