@@ -368,9 +368,11 @@ std::string Zeilenliste(const std::uint8_t* Daten, std::size_t Groesse) {
 std::string Verdopplung(const std::uint8_t* Daten, std::size_t Groesse) {
   std::string fehler;
   // The first byte chooses the block size of the engine, so that characters, line ends and
-  // pages fall across block edges in every way; from 232 on, the engine's own size, so that
-  // the text is scanned 64 bytes at a time.
-  const std::size_t block = Groesse == 0 ? 4 : Daten[0] < 232 ? 4 + Daten[0] % 29 : brldoppel::TStrom::kBlock;
+  // pages fall across block edges in every way; from 232 on, blocks of 64 to 244 bytes, which
+  // are scanned 64 bytes at a time and end among the pages that one scan found; from 248 on,
+  // the engine's own size.
+  const unsigned wahl = Groesse == 0 ? 0 : Daten[0];
+  const std::size_t block = wahl < 232 ? 4 + wahl % 29 : wahl < 248 ? 64 + 12 * (wahl - 232) : brldoppel::TStrom::kBlock;
   const std::string_view bytes(reinterpret_cast<const char*>(Daten) + (Groesse > 0 ? 1 : 0),
                                std::min(Groesse > 0 ? Groesse - 1 : 0, kVerdopplungHoechstens));
   const std::optional<std::u16string> text = literal::Dekodiert(bytes);

@@ -56,28 +56,12 @@ class TSeitenleser {
     std::uint64_t Lfs = 0;
   };
   bool HoleSeite(TSeite& Seite) {
-    if (position_ > ende_) return false;
-    Seite.Anfang = position_;
-    // Most pages lie in what the window holds already. One that runs past it is looked for
-    // again in a block loaded from its start: so a block is loaded once, not once a page.
-    Sicht v = BisZumTextende(position_, fenster_.GeladenAb(position_));
-    texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
-    std::size_t ende = Seitenende(position_, v, ff);
-    if (ende == texte::kKeine) [[unlikely]] {
-      v = BisZumTextende(position_, fenster_.BlockAb(position_));
-      ff = kern_.SucheFormularvorschub(v);
-      ende = Seitenende(position_, v, ff);
-      if (ende == texte::kKeine) {
-        Seite.Ganz = false;  // longer than a block
-        return true;
-      }
-    }
-    Seite.Ganz = true;
-    Seite.Text = Sicht(v.data(), ende);
-    Seite.Lfs = ff.lfs;
-    position_ += ende + 1;
-    // The page at Textende, which has no form feed, only where it is not empty.
-    return ff.position != texte::kKeine || ende > 0;
+    // Most pages end in what the window holds already, and a short one in the 64 characters
+    // that the search for the page before looked at last.
+    const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(geladen_, vorrat_);
+    if (ff.position == texte::kKeine) [[unlikely]] return HoleSeiteAmFensterende(Seite, ff.lfs);
+    Nimm(Seite, ff.position, ff.lfs);
+    return true;
   }
 
   /// A piece of a page that is not Ganz, from Position on: it ends with the page (Letztes) or
@@ -89,7 +73,8 @@ class TSeitenleser {
   };
   TStueck Stueck(std::uint64_t Position) {
     const Sicht v = BisZumTextende(Position, fenster_.BlockAb(Position));
-    const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v);
+    texte::TVorrat keiner;
+    const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(v, keiner);
     if (const std::size_t ende = Seitenende(Position, v, ff); ende != texte::kKeine) {
       naechste_ = Position + ende + 1;
       return {v.substr(0, ende), ff.lfs, true};
@@ -98,10 +83,48 @@ class TSeitenleser {
     // start a longer sequence is left for the next piece: harmless for other bytes.
     return {v.substr(0, texte::Stueckende(v, true)), ff.lfs, false};
   }
-  /// The page taken in pieces is done: the next one follows it.
-  void LangeSeiteFertig() { position_ = naechste_; }
+  /// The page taken in pieces is done: the next one follows it, in the window that holds the
+  /// page's last piece, or where that ends.
+  void LangeSeiteFertig() {
+    position_ = naechste_;
+    geladen_ = position_ <= ende_ ? BisZumTextende(position_, fenster_.GeladenAb(position_)) : Sicht();
+    vorrat_ = {};
+  }
 
  private:
+  // The page's form feed is not in what the window holds (geladen_, which held lfs LFs): the
+  // page ends at Textende, or no page is left, or it runs past the window. Such a page is
+  // looked for again in a block loaded from its start, so that a block is loaded once, not
+  // once a page.
+  bool HoleSeiteAmFensterende(TSeite& Seite, std::uint64_t lfs) {
+    if (position_ > ende_) return false;
+    if (position_ + geladen_.size() < ende_) {
+      geladen_ = BisZumTextende(position_, fenster_.BlockAb(position_));
+      const texte::TFormularvorschub ff = kern_.SucheFormularvorschub(geladen_, vorrat_);
+      if (ff.position != texte::kKeine) {
+        Nimm(Seite, ff.position, ff.lfs);
+        return true;
+      }
+      if (position_ + geladen_.size() < ende_) {
+        Seite.Anfang = position_;
+        Seite.Ganz = false;  // longer than a block
+        return true;
+      }
+      lfs = ff.lfs;
+    }
+    // The page at Textende, which has no form feed, only where it is not empty.
+    const bool leer = geladen_.empty();
+    Seite = {position_, true, geladen_, lfs};
+    position_ = ende_ + 1;
+    geladen_ = {};
+    return !leer;
+  }
+  // The page of geladen_'s first `ende` characters, which end at its form feed.
+  void Nimm(TSeite& Seite, std::size_t ende, std::uint64_t lfs) {
+    Seite = {position_, true, geladen_.substr(0, ende), lfs};
+    position_ += ende + 1;
+    geladen_.remove_prefix(ende + 1);
+  }
   // v, cut where the pages end.
   Sicht BisZumTextende(std::uint64_t position, Sicht v) const {
     return v.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(v.size(), ende_ - position)));
@@ -118,6 +141,10 @@ class TSeitenleser {
   std::uint64_t ende_;
   // Where the next page starts; past ende_ when none is left.
   std::uint64_t position_ = 0;
+  // What the window holds from position_ on, up to Textende, and what the last search for a
+  // form feed kept of its first characters (texte::TVorrat).
+  Sicht geladen_;
+  texte::TVorrat vorrat_;
   std::uint64_t naechste_ = 0;  // where the page after the one taken in pieces starts
 };
 

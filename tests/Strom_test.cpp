@@ -38,6 +38,10 @@ TEST(Strom, BlockEdgesChangeNothing) {
       // that do not, and one as wide in bytes as the widest but narrower in units.
       "\xEF\xBB\xBF\xE2\xA0\x81\xE2\xA0\x81\xE2\xA0\x81\r\nAAAA\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\fB",
       "\xEF\xBB\xBF" "AAAAAAAAAA\r\n\xE2\xA0\x81\xE2\xA0\x81\r\nB\xC3\xA4\xF0\x9F\x98\x80\r\n\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\f",
+      // Mixed UTF-8, ASCII braille with a Unicode cell now and then: the cell across an edge on
+      // the widest line, and on a line longer in bytes than the widest but narrower in units.
+      "\xEF\xBB\xBF" "A1\r\nB\xE2\xA0\x80" "C\xE2\xA0\x80" "D,\r\nE\fF\xE2\xA0\x80\r\n",
+      "\xEF\xBB\xBF" "A1B2C\r\nD\xE2\xA0\x80" "E\xE2\xA0\x80\r\nF\xE2\xA0\x80\fG2\r\n",
       // Lines longer than a block, taken in pieces: no piece may end inside a character.
       "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\r\nA\fB",
       std::string("\xFF\xFE" "=\xD8\x00\xDE" "=\xD8\x01\xDE" "=\xD8\x02\xDE" "=\xD8\x03\xDE" "=\xD8\x04\xDE\r\0\n\0", 24),
@@ -96,6 +100,62 @@ TEST(Strom, LongTextsScannedBlockByBlock) {
       const std::string eingabe = "\xFF" + form;  // the engine's own block size
       ASSERT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
           << testing::PrintToString(form);
+    }
+  }
+}
+
+// Mixed UTF-8 whose characters of three and four bytes fall across the edges of the blocks of
+// 64 bytes that the first pass scans, wherever the empty lines before them put them: on the
+// line that is the widest, on one longer in bytes than the widest but narrower in units, and
+// on one no longer in bytes, whose units are not counted. The form feed comes more than a block
+// later, so that the blocks around them hold none. In the engine's own block size and in
+// windows of 64 to 244 bytes.
+TEST(Strom, MixedUtf8AcrossTheEdgesOfScannedBlocks) {
+  const std::string faelle[] = {
+      "ABCDE\r\nAB\xE2\xA0\x80\xE2\xA0\x80" "CDEF\r\n",
+      "ABCDEFGHIJ\r\nAB\xE2\xA0\x80\xE2\xA0\x80\xE2\xA0\x80" "CD\r\n",
+      "ABCDEFGHIJ\r\n\xE2\xA0\x80\xE2\xA0\x80\xE2\xA0\x80\n",
+      "ABCD\r\nA\xF0\x9F\x98\x80\xF0\x9F\x98\x80\r",
+  };
+  std::string danach;
+  for (int k = 0; k < 24; ++k) danach += "A\r\n";
+  danach += "\fB";
+  for (const std::string& fall : faelle) {
+    for (std::size_t leer = 0; leer < 70; ++leer) {
+      for (const char block : {'\xFF', static_cast<char>(232 + leer % 16)}) {
+        const std::string eingabe = block + std::string("\xEF\xBB\xBF") + std::string(leer, '\n') + fall + danach;
+        EXPECT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
+            << leer << " empty lines, input " << testing::PrintToString(fall);
+      }
+    }
+  }
+}
+
+// Runs of short pages in windows of 64 to 244 bytes, which the second pass scans 64 bytes at a
+// time, finding several pages in one scan: the window ends among them, after a scan of the
+// pages that it holds at its end, and now and then a page longer than the window is taken in
+// pieces between them. In bytes and in UTF-16.
+TEST(Strom, ShortPagesAcrossTheWindowsEdge) {
+  std::uint32_t zufall = 815;
+  const auto naechste = [&zufall](std::uint32_t n) {
+    zufall = zufall * 1103515245u + 12345u;
+    return (zufall >> 16) % n;
+  };
+  const std::string seiten[] = {"", "", "ABCD\r\n", "A\r\nB", "A\nB\rC"};
+  for (int versuch = 0; versuch < 32; ++versuch) {
+    std::string text;
+    while (text.size() < 800) {
+      const std::uint32_t art = naechste(12);
+      text += art < std::size(seiten) ? seiten[art] : std::string(art == 11 ? naechste(300) : naechste(3), 'X');
+      text += '\f';
+    }
+    std::string breit = "\xFF\xFE";
+    for (const char c : text) breit += {c, '\0'};
+    const char wahl = static_cast<char>(232 + versuch % 16);  // blocks of 64 + 12 * (versuch % 16) bytes
+    for (const std::string& form : {text, breit}) {
+      const std::string eingabe = wahl + form;
+      ASSERT_EQ(pruefungen::Verdopplung(reinterpret_cast<const std::uint8_t*>(eingabe.data()), eingabe.size()), "")
+          << "versuch " << versuch << ", input " << testing::PrintToString(form);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +54,60 @@ void VergleicheMitSkalar() {
 TEST(Zeichen, ScalarMasksFindWhatTheBaseMasksFind) {
   VergleicheMitSkalar<char>();
   VergleicheMitSkalar<char16_t>();
+}
+
+// The form feeds of a text and the LFs before each since the one before, found page by page as
+// the second pass finds them: each search goes on after the form feed that the one before
+// found, with what that one kept of its last block.
+template <class M, class Ch>
+std::vector<std::pair<std::size_t, std::size_t>> Seiten(std::basic_string_view<Ch> text) {
+  std::vector<std::pair<std::size_t, std::size_t>> seiten;
+  texte::TVorrat vorrat;
+  for (std::size_t anfang = 0;;) {
+    const texte::TFormularvorschub ff = texte::SucheFormularvorschub<M>(text.substr(anfang), vorrat);
+    if (ff.position == texte::kKeine) {
+      seiten.emplace_back(texte::kKeine, ff.lfs);
+      return seiten;
+    }
+    seiten.emplace_back(anfang + ff.position, ff.lfs);
+    anfang += ff.position + 1;
+  }
+}
+
+// Against a character at a time: pages of every length from none to over two blocks, runs of
+// empty pages among them, so that a page ends in the block the search before kept, just after
+// it, or blocks later. In bytes and in 16-bit units, with the base masks and a byte at a time.
+template <class Ch>
+void SeitenWieEinzeln() {
+  TZufall naechste{5};
+  const Ch zeichen[] = {Ch('\r'), Ch('\n'), Ch('A')};
+  for (int versuch = 0; versuch < 200; ++versuch) {
+    std::basic_string<Ch> text;
+    while (text.size() < 600) {
+      const std::uint32_t laenge = naechste(3) == 0 ? 0 : naechste(4) == 0 ? naechste(150) : naechste(12);
+      for (std::uint32_t k = 0; k < laenge; ++k) text += zeichen[naechste(3)];
+      text += Ch('\f');
+    }
+    for (std::uint32_t k = naechste(80); k > 0; --k) text += zeichen[naechste(3)];
+    std::vector<std::pair<std::size_t, std::size_t>> erwartet;
+    std::size_t lfs = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == Ch('\f')) {
+        erwartet.emplace_back(i, lfs);
+        lfs = 0;
+      }
+      lfs += text[i] == Ch('\n') ? 1 : 0;
+    }
+    erwartet.emplace_back(texte::kKeine, lfs);
+    const std::basic_string_view<Ch> v(text);
+    EXPECT_EQ(Seiten<texte::TBasis>(v), erwartet) << versuch;
+    EXPECT_EQ(Seiten<texte::TSkalar>(v), erwartet) << versuch;
+  }
+}
+
+TEST(Zeichen, PageByPageTheSearchGoesOnWithWhatItKeptOfItsLastBlock) {
+  SeitenWieEinzeln<char>();
+  SeitenWieEinzeln<char16_t>();
 }
 
 // The lines and first form feeds, found a character at a time from the rule: CR LF, a lone CR

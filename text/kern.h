@@ -37,8 +37,13 @@ struct TKern {
   /// Whether this processor can run it.
   bool (*Verfuegbar)();
 
-  TFormularvorschub SucheFormularvorschub(std::string_view Text) const { return formularvorschub8(Text); }
-  TFormularvorschub SucheFormularvorschub(std::u16string_view Text) const { return formularvorschub16(Text); }
+  /// texte::SucheFormularvorschub, which goes on with what Vorrat keeps of the search before.
+  TFormularvorschub SucheFormularvorschub(std::string_view Text, TVorrat& Vorrat) const {
+    return formularvorschub8(Text, Vorrat);
+  }
+  TFormularvorschub SucheFormularvorschub(std::u16string_view Text, TVorrat& Vorrat) const {
+    return formularvorschub16(Text, Vorrat);
+  }
   /// The lines of a stretch fed to Zaehler, as texte::ZaehleFormat does.
   TZeilenenden ZaehleFormat(std::string_view Text, bool Utf8, TFormatZaehler& Zaehler) const {
     return format8(Text, Utf8, Zaehler);
@@ -53,8 +58,8 @@ struct TKern {
   bool (*PaareVollstaendig)(std::u16string_view Text);
 
   // Behind the overloads above; each kernel file fills them in.
-  TFormularvorschub (*formularvorschub8)(std::string_view);
-  TFormularvorschub (*formularvorschub16)(std::u16string_view);
+  TFormularvorschub (*formularvorschub8)(std::string_view, TVorrat&);
+  TFormularvorschub (*formularvorschub16)(std::u16string_view, TVorrat&);
   TZeilenenden (*format8)(std::string_view, bool, TFormatZaehler&);
   TZeilenenden (*format16)(std::u16string_view, TFormatZaehler&);
 };

@@ -121,9 +121,11 @@ BRLDOPPEL_EINSTIEG std::size_t PruefeUtf8Bloecke(const unsigned char* p, std::si
 }
 BRLDOPPEL_EINSTIEG char* SchreibeUtf8(std::u16string_view t, char* p) { return utf16::SchreibeUtf8(t, p); }
 BRLDOPPEL_EINSTIEG bool PaareVollstaendig(std::u16string_view t) { return utf16::PaareVollstaendig(t); }
-BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub8(std::string_view t) { return SucheFormularvorschub<TAvx2>(t); }
-BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t) {
-  return SucheFormularvorschub<TAvx2>(t);
+BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub8(std::string_view t, TVorrat& v) {
+  return SucheFormularvorschub<TAvx2>(t, v);
+}
+BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t, TVorrat& v) {
+  return SucheFormularvorschub<TAvx2>(t, v);
 }
 BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, utf8, z);

@@ -59,6 +59,18 @@ class TFormatZaehler {
   bool BreiteBleibt(std::size_t Laenge) const {
     return !teile_ && static_cast<std::int64_t>(Laenge) <= format_.Breite;
   }
+  /// Whether no part of a line is open (Teil), so that the next line is whole.
+  bool OhneTeile() const { return !teile_; }
+  /// The width of the widest line so far; -1 before the first.
+  std::int64_t Breiteste() const { return format_.Breite; }
+  /// Anzahl whole lines without a form feed, where no part is open, the widest of them Breite
+  /// wide: what Zeile(its width, false, 0) does for each of them.
+  void Zeilen(std::uint64_t Anzahl, std::int64_t Breite) {
+    if (Anzahl == 0) return;
+    zeilen_ += static_cast<std::int64_t>(Anzahl);
+    format_.Breite = std::max(format_.Breite, Breite);
+    letzteLeerNachFF_ = false;
+  }
   /// The format after the last line, which ends with the text; a form feed that ends the last
   /// line opens no page.
   TFormat Ergebnis() const {
@@ -88,9 +100,9 @@ std::int64_t Breite(std::basic_string_view<Ch> Text, bool Utf8) {
   return static_cast<std::int64_t>(Text.size());
 }
 
-/// Feeds the lines of a stretch of text to a counter, split by ZerlegeZeilen with the masks
-/// of M; a last line without a line end as a part (Teil), which the next stretch goes on
-/// with. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
+/// Feeds the lines of a stretch of text to a counter, split as ZerlegeZeilen splits them with
+/// the masks of M; a last line without a line end as a part (Teil), which the next stretch goes
+/// on with. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
 template <class M, class Ch>
 TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZaehler& Zaehler) {
   // A copy of its own, which the compiler may keep in registers.
@@ -107,14 +119,38 @@ TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZae
     return breite(von, ff == kKeine ? bis : ff, ganz);
   };
   const auto nach = [&](std::size_t bis, std::size_t ff, bool ganz) { return ff == kKeine ? 0 : breite(ff + 1, bis, ganz); };
-  const TZeilenenden enden = ZerlegeZeilen<M>(
-      Text,
-      [&](std::size_t von, std::size_t bis, std::size_t ff) {
-        zaehler.Zeile(vor(von, bis, ff, true), ff != kKeine, nach(bis, ff, true));
-      },
-      [&](std::size_t von, std::size_t bis, std::size_t ff) {
-        zaehler.Teil(vor(von, bis, ff, false), ff != kKeine, nach(bis, ff, false));
-      });
+  const auto zeile = [&](std::size_t von, std::size_t bis, std::size_t ff) {
+    zaehler.Zeile(vor(von, bis, ff, true), ff != kKeine, nach(bis, ff, true));
+  };
+  // The lines that a block without a form feed ends, where the open line holds none and is
+  // whole (most blocks): they only lengthen the page, and each one's width is the distance of
+  // its end from the end before, its units counted by the rule above against the widest line
+  // so far, this block's included. Their gain: "zeilen-ohne-ff" in bench/README.md.
+  const auto ohneFF = [&](std::size_t i, const TZeilenmasken& masken, std::size_t anfang) {
+    std::int64_t breitest = zaehler.Breiteste();
+    for (std::uint64_t enden = masken.enden; enden != 0; enden &= enden - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(enden));
+      const std::size_t ende = i + bit;
+      if (static_cast<std::int64_t>(ende - anfang) > breitest) {
+        breitest = std::max(breitest, Breite<M>(Text.substr(anfang, ende - anfang), Utf8));
+      }
+      anfang = ende + 1 + ((masken.crLf >> bit) & 1u);
+    }
+    zaehler.Zeilen(M::Bits(masken.enden), breitest);
+    return anfang;
+  };
+  TOffeneZeile offen;
+  const TZeilenenden enden = Zeilenmasken<M>(Text, [&](std::size_t i, const TZeilenmasken& masken) {
+    if (masken.ff == 0 && offen.ersterFF == kKeine && zaehler.OhneTeile()) {
+      offen.anfang = ohneFF(i, masken, offen.anfang);
+    } else {
+      offen.Block(i, masken, zeile);
+    }
+  });
+  if (offen.anfang < Text.size()) {
+    const std::size_t bis = Text.size(), ff = offen.ersterFF;
+    zaehler.Teil(vor(offen.anfang, bis, ff, false), ff != kKeine, nach(bis, ff, false));
+  }
   Zaehler = zaehler;
   return enden;
 }

@@ -126,20 +126,40 @@ struct TFormularvorschub {
   std::size_t lfs;
 };
 
+/// What a search for a form feed keeps of the block it found one in, for the next search,
+/// which goes on after that form feed: the masks of the block's characters after it (bit 0 the
+/// first of them), and how many they are.
+struct TVorrat {
+  std::uint64_t ff = 0;
+  std::uint64_t lf = 0;
+  std::size_t zeichen = 0;
+};
+
 /// Finds them in one scan of 64 bytes at a time (its gain: "formularvorschub-blockweise" in
-/// bench/README.md).
+/// bench/README.md). The search takes the first characters of text from vorrat, where the
+/// search before it ended at the form feed just before text, and leaves there what it has not
+/// looked at of its last block: a run of short pages costs one load of a block, not one for
+/// each page ("vorrat" in bench/README.md).
 template <class M, class Ch>
-TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0, lfs = 0;
+TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text, TVorrat& vorrat) {
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
+  // The first form feed of a block of `zeichen` characters from i on, ff and lf its masks, with
+  // lfs LFs before the block. The masks are shifted past it in two steps, since a shift by 64
+  // is not defined.
+  const auto gefunden = [&vorrat](std::size_t i, std::size_t zeichen, std::uint64_t ff, std::uint64_t lf,
+                                  std::size_t lfs) {
+    const auto k = static_cast<unsigned>(__builtin_ctzll(ff));
+    vorrat = {(ff >> k) >> 1, (lf >> k) >> 1, zeichen - k - 1};
+    return TFormularvorschub{i + k, lfs + M::Bits(lf & ((std::uint64_t{1} << k) - 1))};
+  };
+  if (vorrat.ff != 0) return gefunden(0, vorrat.zeichen, vorrat.ff, vorrat.lf, 0);
+  const std::size_t n = text.size();
+  std::size_t i = vorrat.zeichen, lfs = M::Bits(vorrat.lf);
+  vorrat = {};
   for (; i + kJeBlock <= n; i += kJeBlock) {
     std::uint64_t cr, lf, ff;
     M::Lade(text.data() + i, cr, lf, ff);
-    if (ff != 0) {
-      const auto k = static_cast<unsigned>(__builtin_ctzll(ff));
-      return {i + k, lfs + M::Bits(lf & ((std::uint64_t{1} << k) - 1))};
-    }
+    if (ff != 0) return gefunden(i, kJeBlock, ff, lf, lfs);
     lfs += M::Bits(lf);
   }
   for (; i < n; ++i) {
@@ -148,28 +168,34 @@ TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
   }
   return {kKeine, lfs};
 }
+/// The same without a search before it.
+template <class M, class Ch>
+TFormularvorschub SucheFormularvorschub(std::basic_string_view<Ch> text) {
+  TVorrat keiner;
+  return SucheFormularvorschub<M>(text, keiner);
+}
 
-/// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
-/// the position of the line's first form feed, or kKeine without one; rest in its place for a
-/// last line that no line end ends. A line ends at CR LF, at a lone CR or at a lone LF; a line
-/// end at the very end adds no line; every other character, the form feed among them, is part
-/// of its line. This is the one rule by which the tool splits text into lines: the line list,
-/// the format count and the doubling all use it.
-///
-/// Line ends and form feeds are found 64 bytes at a time as bit masks of M, a CR LF told from a
-/// lone CR or LF by the masks of both; a last block shorter than that is read from a copy that
+/// The line ends and form feeds of a block of text, a bit for each of its characters.
+struct TZeilenmasken {
+  std::uint64_t enden;  // where a line end starts: the CR of a CR LF, a lone CR, a lone LF
+  std::uint64_t crLf;   // the line ends of two characters, CR LF
+  std::uint64_t ff;     // the form feeds
+};
+
+/// Calls block(i, masken) for each block of 64 bytes of a stretch of text, in order, i its first
+/// character: its line ends, as ZerlegeZeilen below tells them, and its form feeds, found as
+/// bit masks of M, a CR LF told from a lone CR or LF by the masks of both, also where its LF is
+/// the next block's first character. A last block shorter than that is read from a copy that
 /// zeros, which are neither, fill up. Its gain: "zeilen-blockweise" in bench/README.md.
-template <class M = TBasis, class Ch, class F, class R>
-TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest) {
+template <class M, class Ch, class B>
+TZeilenenden Zeilenmasken(std::basic_string_view<Ch> text, B&& block) {
   constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
   constexpr std::uint64_t kLetztes = std::uint64_t{1} << (kJeBlock - 1);
   const std::size_t n = text.size();
   TZeilenenden gefunden;
-  std::size_t anfang = 0;         // of the line that is open
-  std::size_t ersterFF = kKeine;  // of the line that is open
-  bool lfGenommen = false;        // the block starts with the LF of a CR LF the block before ended
+  bool lfGenommen = false;  // the block starts with the LF of a CR LF the block before ended
   // The block of text from i on, its characters at p.
-  const auto block = [&](std::size_t i, const Ch* p) {
+  const auto masken = [&](std::size_t i, const Ch* p) {
     std::uint64_t cr, lf, ff;
     M::Lade(p, cr, lf, ff);
     // A CR LF is a CR whose next character, perhaps the next block's first, is an LF.
@@ -179,37 +205,65 @@ TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest)
     const std::uint64_t crAllein = cr & ~crLf;
     gefunden.nurCrLf = gefunden.nurCrLf && (lfAllein | crAllein) == 0;
     if (ff != 0) gefunden.letztesFF = i + 63 - static_cast<unsigned>(__builtin_clzll(ff));
+    lfGenommen = (crLf & kLetztes) != 0;
+    block(i, TZeilenmasken{crLf | lfAllein | crAllein, crLf, ff});
+  };
+  std::size_t i = 0;
+  for (; i + kJeBlock <= n; i += kJeBlock) masken(i, text.data() + i);
+  if (i < n) {
+    Ch kopie[kJeBlock] = {};
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), kopie);
+    masken(i, kopie);
+  }
+  gefunden.amEnde = n > 0 && (text.back() == Ch('\n') || text.back() == Ch('\r'));
+  return gefunden;
+}
+
+/// The line that is open where a stretch of text is split block by block, and the lines that
+/// each block ends.
+struct TOffeneZeile {
+  std::size_t anfang = 0;         // where it starts
+  std::size_t ersterFF = kKeine;  // its first form feed
+
+  /// Calls zeile(anfang, ende, ff) for each line that the block of masken from i on ends, as
+  /// ZerlegeZeilen describes it.
+  template <class F>
+  void Block(std::size_t i, const TZeilenmasken& masken, F&& zeile) {
     // Line ends and form feeds in their order; a form feed never stands where a line ends. Only
     // a line's first form feed counts: where the open line has one already, the form feeds
     // before the block's first line end are passed over (a page of form feeds is one long line).
-    const std::uint64_t enden = crLf | lfAllein | crAllein;
-    std::uint64_t ereignisse = enden | ff;
-    if (ff != 0 && ersterFF != kKeine) {
-      const std::uint64_t vorDemErstenEnde = (enden & (~enden + 1)) - 1;  // all 64 without one
+    std::uint64_t ereignisse = masken.enden | masken.ff;
+    if (masken.ff != 0 && ersterFF != kKeine) {
+      const std::uint64_t vorDemErstenEnde = (masken.enden & (~masken.enden + 1)) - 1;  // all 64 without one
       ereignisse &= ~vorDemErstenEnde;
     }
     for (; ereignisse != 0; ereignisse &= ereignisse - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(ereignisse));
       const std::size_t k = i + bit;
-      if ((ff >> bit) & 1u) {
+      if ((masken.ff >> bit) & 1u) {
         if (ersterFF == kKeine) ersterFF = k;
       } else {
         zeile(anfang, k, ersterFF);
         ersterFF = kKeine;
-        anfang = k + 1 + ((crLf >> bit) & 1u);
+        anfang = k + 1 + ((masken.crLf >> bit) & 1u);
       }
     }
-    lfGenommen = (crLf & kLetztes) != 0;
-  };
-  std::size_t i = 0;
-  for (; i + kJeBlock <= n; i += kJeBlock) block(i, text.data() + i);
-  if (i < n) {
-    Ch kopie[kJeBlock] = {};
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), kopie);
-    block(i, kopie);
   }
-  if (anfang < n) rest(anfang, n, ersterFF);
-  gefunden.amEnde = n > 0 && anfang == n;
+};
+
+/// Calls zeile(anfang, ende, ff) for each line of a stretch of text, in order, where ff is
+/// the position of the line's first form feed, or kKeine without one; rest in its place for a
+/// last line that no line end ends. A line ends at CR LF, at a lone CR or at a lone LF; a line
+/// end at the very end adds no line; every other character, the form feed among them, is part
+/// of its line. This is the one rule by which the tool splits text into lines: the line list,
+/// the format count and the doubling all use it; the line ends are found block by block
+/// (Zeilenmasken), the lines taken from them by TOffeneZeile.
+template <class M = TBasis, class Ch, class F, class R>
+TZeilenenden ZerlegeZeilen(std::basic_string_view<Ch> text, F&& zeile, R&& rest) {
+  TOffeneZeile offen;
+  const TZeilenenden gefunden =
+      Zeilenmasken<M>(text, [&](std::size_t i, const TZeilenmasken& masken) { offen.Block(i, masken, zeile); });
+  if (offen.anfang < text.size()) rest(offen.anfang, text.size(), offen.ersterFF);
   return gefunden;
 }
 template <class M = TBasis, class Ch, class F>
