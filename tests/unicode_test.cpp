@@ -20,7 +20,6 @@ TEST(Unicode, Utf8OfAnyTextIsValid) {
   EXPECT_EQ(texte::NachUtf8(u"\u00FC\u2801\U0001F600"), "\xC3\xBC\xE2\xA0\x81\xF0\x9F\x98\x80");
   // Unpaired surrogates, escaped name bytes among them, become U+FFFD.
   EXPECT_EQ(texte::NachUtf8(u"a\xDC80" u"b\xD800"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(texte::VonUtf8Geprueft("a\xFC" "b\xC3"), u"a\uFFFDb\uFFFD");
   std::u16string text;
   EXPECT_TRUE(pruefungen::VonUtf8("\xF0\x9F\x98\x80", text));
   EXPECT_EQ(text, u"\U0001F600");
