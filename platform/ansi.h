@@ -3,6 +3,7 @@
 // The system's "ANSI code page": the encoding of files without a byte-order mark and of the output.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ std::size_t AnsiHoechstensBytes();
 char* AnsiSchreibe(std::u16string_view Text, char* Ziel);
 /// True when every character of Text has a byte of its own in the code page.
 bool AnsiDarstellbar(std::u16string_view Text);
+/// Where the code page is the tool's own, one byte a character, the table from character to
+/// byte: for a 16-bit character c beyond ASCII below its size, c's byte, or 0 where the code
+/// page has none of its own for c. Empty where the system converts: then AnsiSchreibe and
+/// AnsiDarstellbar ask it.
+std::span<const unsigned char> AnsiTabelle();
 
 }  // namespace plattform

@@ -58,6 +58,8 @@ char* AnsiSchreibe(std::u16string_view Text, char* Ziel) {
   return Ziel;
 }
 
+std::span<const unsigned char> AnsiTabelle() { return kBytes; }
+
 bool AnsiDarstellbar(std::u16string_view Text) {
   return std::all_of(Text.begin(), Text.end(), [](char16_t c) { return Byte(c) >= 0; });
 }

@@ -105,6 +105,9 @@ bool AnsiKodiere(std::u16string_view Text, std::string& Ziel) { return Kodiere(T
 
 bool AnsiDarstellbar(std::u16string_view Text) { return Kodiere(Text, nullptr); }
 
+// The system's code page, whichever it is, and its own conversion.
+std::span<const unsigned char> AnsiTabelle() { return {}; }
+
 std::size_t AnsiHoechstensBytes() {
   static const std::size_t bytes = [] {
     CPINFO info;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/ansi.h"
 #include "text/kern.h"
@@ -139,20 +140,40 @@ bool InAnsi(char32_t c) {
   return plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
 }
 
-// The characters beyond ASCII go to the code page in parts of up to kTeil units, decoded on the
-// stack.
+// The characters beyond ASCII: where the code page is the tool's own, each looked up in its
+// table; else, and for a character the table lacks, asked of the system in parts of up to kTeil
+// units, decoded on the stack.
 constexpr std::size_t kTeil = 64;
 
+class TTabelle {
+ public:
+  TTabelle() : bytes_(plattform::AnsiTabelle()) {}
+  bool Haelt(char32_t c) const { return c < bytes_.size() && bytes_[c] != 0; }
+  char Byte(char32_t c) const { return static_cast<char>(bytes_[c]); }
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
+
+// The character at b[i], moving i on; an invalid byte is taken for U+FFFD.
+char32_t Zeichen(std::string_view b, std::size_t& i) {
+  char32_t c;
+  if (LeseSequenz(b, i, c)) return c;
+  ++i;
+  return 0xFFFD;
+}
+
 // Whether the ANSI code page holds every character of UTF-8 found valid, as InAnsi asks it of
-// each: the characters beyond ASCII are asked in parts, until a part holds one it lacks.
+// each, until a character it lacks.
 bool AlleInAnsi(std::string_view b) {
+  const TTabelle tabelle;
   std::size_t i = NachAscii(b, 0);
   while (i < b.size()) {
     char16_t teil[kTeil];
     std::size_t n = 0;
     for (char32_t c; n < kTeil && i < b.size() && LeseSequenz(b, i, c); i = NachAscii(b, i)) {
       if (c > 0xFFFF) return false;
-      teil[n++] = static_cast<char16_t>(c);
+      if (!tabelle.Haelt(c)) teil[n++] = static_cast<char16_t>(c);
     }
     if (!plattform::AnsiDarstellbar(std::u16string_view(teil, n))) return false;
     if (n < kTeil && i < b.size()) break;  // a sequence that is not valid: not asked further
@@ -172,43 +193,60 @@ std::string NachUtf8(std::u16string_view Text) {
 }
 
 char* SchreibeAnsi(std::string_view b, char* z) {
+  const TTabelle tabelle;
   std::size_t i = 0;
   for (;;) {
     KopiereAscii(b, i, z);
     if (i == b.size()) return z;
-    // The characters up to the next ASCII byte, no part ending between the units of a pair.
+    // Up to the next ASCII byte: each character the table holds as its byte; the others in
+    // parts for the system, each written before the next character of the table, no part
+    // ending between the units of a pair.
     char16_t teil[kTeil];
     std::size_t n = 0;
     while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x80 && n + 2 <= kTeil) {
-      char32_t c;
-      if (!LeseSequenz(b, i, c)) {
-        c = 0xFFFD;
-        ++i;
+      std::size_t weiter = i;
+      const char32_t c = Zeichen(b, weiter);
+      if (tabelle.Haelt(c)) {
+        if (n > 0) break;
+        *z++ = tabelle.Byte(c);
+      } else {
+        n = HaengeUtf16An(c, teil, n);
       }
-      n = HaengeUtf16An(c, teil, n);
+      i = weiter;
     }
-    z = plattform::AnsiSchreibe(std::u16string_view(teil, n), z);
+    if (n > 0) z = plattform::AnsiSchreibe(std::u16string_view(teil, n), z);
   }
 }
 
 char* SchreibeAnsi(std::u16string_view t, char* z) {
+  const TTabelle tabelle;
   std::size_t i = 0;
   for (;;) {
     KopiereAscii(t, i, z);
     if (i == t.size()) return z;
+    if (tabelle.Haelt(t[i])) {
+      *z++ = tabelle.Byte(t[i++]);
+      continue;
+    }
+    // Up to the next ASCII unit or character of the table, for the system.
     std::size_t k = i + 1;
-    while (k < t.size() && t[k] >= 0x80) ++k;
+    while (k < t.size() && t[k] >= 0x80 && !tabelle.Haelt(t[k])) ++k;
     z = plattform::AnsiSchreibe(t.substr(i, k - i), z);
     i = k;
   }
 }
 
 bool AnsiDarstellbar(std::u16string_view t) {
-  for (std::size_t i = NachAscii(t, 0); i < t.size();) {
+  const TTabelle tabelle;
+  for (std::size_t i = NachAscii(t, 0); i < t.size(); i = NachAscii(t, i)) {
+    if (tabelle.Haelt(t[i])) {
+      ++i;
+      continue;
+    }
     std::size_t k = i + 1;
-    while (k < t.size() && t[k] >= 0x80) ++k;
+    while (k < t.size() && t[k] >= 0x80 && !tabelle.Haelt(t[k])) ++k;
     if (!plattform::AnsiDarstellbar(t.substr(i, k - i))) return false;
-    i = NachAscii(t, k);
+    i = k;
   }
   return true;
 }
