@@ -67,7 +67,9 @@ inline bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
 }
 
 // ASCII is passed over and copied eight bytes (four units) at a time: a 64-bit word at a time
-// whose bytes (units) are all below 0x80. The gain: "ansi-ascii" in bench/README.md.
+// whose bytes (units) are all below 0x80, where the word's first byte is its lowest. The gain:
+// "ansi-ascii" in bench/README.md.
+constexpr bool kWortweise = std::endian::native == std::endian::little;
 constexpr std::uint64_t kHoch8 = 0x8080808080808080;
 constexpr std::uint64_t kHoch16 = 0xFF80FF80FF80FF80;
 
@@ -78,20 +80,18 @@ std::uint64_t Wort(const void* p) {
 }
 
 // Of the bits set in a word, the first in memory, counted in bits.
-int ErstesBit(std::uint64_t w) {
-  return std::endian::native == std::endian::little ? std::countr_zero(w) : std::countl_zero(w);
-}
+int ErstesBit(std::uint64_t w) { return std::countr_zero(w); }
 
 // The first position from i on whose byte (unit) is not ASCII; the text's size where there is none.
 std::size_t NachAscii(std::string_view t, std::size_t i) {
-  for (; i + 8 <= t.size(); i += 8) {
+  for (; kWortweise && i + 8 <= t.size(); i += 8) {
     if (const std::uint64_t hoch = Wort(t.data() + i) & kHoch8; hoch != 0) return i + ErstesBit(hoch) / 8;
   }
   while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80) ++i;
   return i;
 }
 std::size_t NachAscii(std::u16string_view t, std::size_t i) {
-  for (; i + 4 <= t.size(); i += 4) {
+  for (; kWortweise && i + 4 <= t.size(); i += 4) {
     if (const std::uint64_t hoch = Wort(t.data() + i) & kHoch16; hoch != 0) return i + ErstesBit(hoch) / 16;
   }
   while (i < t.size() && t[i] < 0x80) ++i;
@@ -103,7 +103,7 @@ std::size_t NachAscii(std::u16string_view t, std::size_t i) {
 // beyond is written over by what follows, and it lies within the room for the text, since
 // nothing before it takes more bytes than it has (units).
 void KopiereAscii(std::string_view t, std::size_t& i, char*& z) {
-  for (; i + 8 <= t.size(); i += 8, z += 8) {
+  for (; kWortweise && i + 8 <= t.size(); i += 8, z += 8) {
     const std::uint64_t w = Wort(t.data() + i);
     std::memcpy(z, &w, 8);
     if (const std::uint64_t hoch = w & kHoch8; hoch != 0) {
@@ -116,7 +116,7 @@ void KopiereAscii(std::string_view t, std::size_t& i, char*& z) {
   while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80) *z++ = t[i++];
 }
 void KopiereAscii(std::u16string_view t, std::size_t& i, char*& z) {
-  for (; i + 4 <= t.size(); i += 4, z += 4) {
+  for (; kWortweise && i + 4 <= t.size(); i += 4, z += 4) {
     std::uint64_t w = Wort(t.data() + i);
     const std::uint64_t hoch = w & kHoch16;
     // The low byte of each unit, in its order: where a unit is ASCII, its high byte is 0.
