@@ -145,11 +145,18 @@ bool InAnsi(char32_t c) {
 // units, decoded on the stack.
 constexpr std::size_t kTeil = 64;
 
+// The code page's table, empty where the system converts.
 class TTabelle {
  public:
   TTabelle() : bytes_(plattform::AnsiTabelle()) {}
   bool Haelt(char32_t c) const { return c < bytes_.size() && bytes_[c] != 0; }
   char Byte(char32_t c) const { return static_cast<char>(bytes_[c]); }
+  // Where the run of units from t[i] on that go to the system ends: at the next ASCII unit or
+  // character of the table.
+  std::size_t FuerDasSystem(std::u16string_view t, std::size_t i) const {
+    while (i < t.size() && t[i] >= 0x80 && !Haelt(t[i])) ++i;
+    return i;
+  }
 
  private:
   std::span<const unsigned char> bytes_;
@@ -228,9 +235,7 @@ char* SchreibeAnsi(std::u16string_view t, char* z) {
       *z++ = tabelle.Byte(t[i++]);
       continue;
     }
-    // Up to the next ASCII unit or character of the table, for the system.
-    std::size_t k = i + 1;
-    while (k < t.size() && t[k] >= 0x80 && !tabelle.Haelt(t[k])) ++k;
+    const std::size_t k = tabelle.FuerDasSystem(t, i);
     z = plattform::AnsiSchreibe(t.substr(i, k - i), z);
     i = k;
   }
@@ -243,8 +248,7 @@ bool AnsiDarstellbar(std::u16string_view t) {
       ++i;
       continue;
     }
-    std::size_t k = i + 1;
-    while (k < t.size() && t[k] >= 0x80 && !tabelle.Haelt(t[k])) ++k;
+    const std::size_t k = tabelle.FuerDasSystem(t, i);
     if (!plattform::AnsiDarstellbar(t.substr(i, k - i))) return false;
     i = k;
   }
