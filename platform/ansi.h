@@ -20,8 +20,8 @@ std::u16string AnsiDekodiere(std::string_view Bytes);
 /// Appends the code page's bytes for Text to Ziel. Gives false when a character has no
 /// byte of its own in the code page (it is then written as the code page's replacement).
 bool AnsiKodiere(std::u16string_view Text, std::string& Ziel);
-/// The most bytes the code page writes for one 16-bit character: 1, or 2 for the code pages of
-/// two bytes per character.
+/// The most bytes the code page writes for one 16-bit character: 1, 2 for the code pages of two
+/// bytes per character, 4 for UTF-8.
 std::size_t AnsiHoechstensBytes();
 /// Writes the code page's bytes for Text at Ziel, as AnsiKodiere appends them, where Ziel has
 /// room for AnsiHoechstensBytes() bytes a unit of Text; gives the end of what it wrote. Bytes

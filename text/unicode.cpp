@@ -100,8 +100,8 @@ std::size_t NachAscii(std::u16string_view t, std::size_t i) {
 
 // Copies the ASCII from t[i] on to z, moving both on, up to the first byte (unit) that is not
 // ASCII or the text's end. A whole word is stored where only its start is ASCII: what goes
-// beyond is written over by what follows, and it lies within the room for the text, since
-// nothing before it takes more bytes than it has (units).
+// beyond is written over by what follows, and it lies within the room for the text, which
+// leaves at least a byte for each byte (unit) not yet written.
 void KopiereAscii(std::string_view t, std::size_t& i, char*& z) {
   for (; kWortweise && i + 8 <= t.size(); i += 8, z += 8) {
     const std::uint64_t w = Wort(t.data() + i);
