@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace plattform {
 namespace {
@@ -11,14 +12,17 @@ namespace {
 // The conversions take an int for a length: texts above that are converted in pieces.
 constexpr std::size_t kStueck = std::size_t{1} << 29;
 
-// Encodes with no best-fit look-alikes; gives false when a character has no byte of its own.
+// Characters are encoded with no best-fit look-alikes; UTF-8 has a byte sequence for every
+// character and takes neither flags nor a default.
+DWORD Flags(UINT cp) { return cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS; }
+
+// Gives false when a character has no byte of its own.
 bool KodiereStueck(std::u16string_view text, std::string* ziel) {
   if (text.empty()) return true;
   const UINT cp = ::GetACP();
   const auto* breit = reinterpret_cast<const wchar_t*>(text.data());
   const int laenge = static_cast<int>(text.size());
-  // UTF-8 has a byte sequence for every character and takes neither flags nor a default.
-  const DWORD flags = cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const DWORD flags = Flags(cp);
   BOOL ersetzt = FALSE;
   BOOL* ersetztZeiger = cp == CP_UTF8 ? nullptr : &ersetzt;
   const int noetig = ::WideCharToMultiByte(cp, flags, breit, laenge, nullptr, 0, nullptr, ersetztZeiger);
@@ -30,12 +34,17 @@ bool KodiereStueck(std::u16string_view text, std::string* ziel) {
   return !ersetzt;
 }
 
-// In pieces that do not split a surrogate pair.
+// The length of the first piece of text, at most kStueck units, not ending inside a pair.
+std::size_t Stueck(std::u16string_view text) {
+  std::size_t n = std::min(text.size(), kStueck);
+  if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  return n;
+}
+
 bool Kodiere(std::u16string_view text, std::string* ziel) {
   bool alle = true;
   while (!text.empty()) {
-    std::size_t n = std::min(text.size(), kStueck);
-    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    const std::size_t n = Stueck(text);
     alle = KodiereStueck(text.substr(0, n), ziel) && alle;
     text.remove_prefix(n);
   }
@@ -95,5 +104,30 @@ std::u16string AnsiDekodiere(std::string_view Bytes) {
 bool AnsiKodiere(std::u16string_view Text, std::string& Ziel) { return Kodiere(Text, &Ziel); }
 
 bool AnsiDarstellbar(std::u16string_view Text) { return Kodiere(Text, nullptr); }
+
+// The system's code page, whichever it is, and its own conversion.
+std::span<const unsigned char> AnsiTabelle() { return {}; }
+
+std::size_t AnsiHoechstensBytes() {
+  static const std::size_t bytes = [] {
+    CPINFO info;
+    // Where the system does not say, as many as any code page takes.
+    return ::GetCPInfo(CP_ACP, &info) ? static_cast<std::size_t>(info.MaxCharSize) : std::size_t{4};
+  }();
+  return bytes;
+}
+
+// Written straight where the caller has made room, the code page's bytes without a count first.
+char* AnsiSchreibe(std::u16string_view Text, char* Ziel) {
+  const UINT cp = ::GetACP();
+  while (!Text.empty()) {
+    const std::size_t n = Stueck(Text);
+    const std::size_t raum = std::min<std::size_t>(n * AnsiHoechstensBytes(), INT_MAX);
+    Ziel += ::WideCharToMultiByte(cp, Flags(cp), reinterpret_cast<const wchar_t*>(Text.data()), static_cast<int>(n),
+                                  Ziel, static_cast<int>(raum), nullptr, nullptr);
+    Text.remove_prefix(n);
+  }
+  return Ziel;
+}
 
 }  // namespace plattform

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,15 +47,18 @@ class TDateiSenke {
 
   /// Starts with the byte-order mark where the text goes out as UTF-8. Kern encodes UTF-8.
   TDateiSenke(Ziel& datei, Kodierung kodierung, const texte::TKern& kern = texte::Kern())
-      : datei_(datei), kodierung_(kodierung), kern_(kern), puffer_(new char[kPuffer + kReserve]) {
+      : datei_(datei),
+        kodierung_(kodierung),
+        kern_(kern),
+        jeEinheit_(kodierung == Kodierung::Utf8 ? 3 : plattform::AnsiHoechstensBytes()),
+        puffer_(new char[kPuffer + kReserve]) {
     stuecke_.reserve(kStuecke);
     offen_ = frei_ = puffer_.get();
     if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
   }
   void Text(std::string_view bytes) {
     if (kodierung_ == Kodierung::Utf8NachAnsi) {
-      // Not Text: the decoded text goes before the sink writes.
-      Kodiere(Teile(texte::VonUtf8Geprueft(bytes)));
+      Kodiere(bytes);
     } else if (bytes.size() < kKurz) {
       Kopiere(bytes.data(), bytes.size());
     } else {
@@ -64,7 +66,7 @@ class TDateiSenke {
     }
   }
   /// Text in UTF-16, encoded.
-  void Text(std::u16string_view text) { Kodiere(Teile(text)); }
+  void Text(std::u16string_view text) { Kodiere(text); }
   /// n CR LF.
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
@@ -144,40 +146,35 @@ class TDateiSenke {
     // Room for the run that the next piece closes, and for that piece.
     if (stuecke_.size() + 2 > kStuecke) Leere();
   }
-  // Encodes the start of a text longer than the room in the buffer, in parts, none ending
-  // between the two units of a pair; gives the rest, for which there is room.
-  std::u16string_view Teile(std::u16string_view text) {
-    const std::size_t jeZeichen = kodierung_ == Kodierung::Utf8 ? 3 : 1;
-    while (jeZeichen * text.size() > Frei()) {
+  // Encodes text into the buffer, straight from the loaded text: a text longer than the room in
+  // it in parts, none ending inside a character.
+  template <class Ch>
+  void Kodiere(std::basic_string_view<Ch> text) {
+    while (jeEinheit_ * text.size() > Frei()) {
       Leere();
-      std::size_t n = std::min(text.size(), kPuffer / jeZeichen);
-      if (n < text.size() && n > 1 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-      if (n == text.size()) break;
-      Kodiere(text.substr(0, n));
+      if (jeEinheit_ * text.size() <= Frei()) break;
+      const std::size_t n = texte::OhneTeilzeichen(text.substr(0, kPuffer / jeEinheit_), true);
+      Schreibe(text.substr(0, n));
       text.remove_prefix(n);
     }
-    return text;
+    Schreibe(text);
   }
   // Where the buffer has room for the text.
-  void Kodiere(std::u16string_view text) {
-    if (kodierung_ == Kodierung::Utf8) {
-      frei_ = kern_.SchreibeUtf8(text, frei_);
-    } else {
-      kodiert_.clear();
-      plattform::AnsiKodiere(text, kodiert_);
-      Kopiere(kodiert_.data(), kodiert_.size());
-    }
+  void Schreibe(std::u16string_view text) {
+    frei_ = kodierung_ == Kodierung::Utf8 ? kern_.SchreibeUtf8(text, frei_) : texte::SchreibeAnsi(text, frei_);
   }
+  void Schreibe(std::string_view bytes) { frei_ = texte::SchreibeAnsi(bytes, frei_); }
 
   Ziel& datei_;
   Kodierung kodierung_;
   const texte::TKern& kern_;
+  // The most bytes that the encoding writes for a unit of the text.
+  std::size_t jeEinheit_;
   std::unique_ptr<char[]> puffer_;
   char* offen_;
   char* frei_;
   std::uint64_t lauf_ = 0;
   std::vector<std::string_view> stuecke_;
-  std::string kodiert_;  // text in the ANSI code page, before it is copied
 };
 
 }  // namespace brldoppel

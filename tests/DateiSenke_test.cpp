@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/Pruefungen.h"
+#include "platform/ansi.h"
 #include "text/unicode.h"
 
 namespace brldoppel {
@@ -108,6 +109,39 @@ TEST(DateiSenke, ATextLongerThanTheBufferKeepsItsPairs) {
     EXPECT_EQ(ziel.bytes.size(), soll.size()) << paar;
     EXPECT_TRUE(ziel.bytes == soll) << paar;  // not the megabytes themselves
     EXPECT_EQ(ziel.bytes.find("\xEF\xBF\xBD"), std::string::npos) << paar;
+  }
+}
+
+// The same for text written in the ANSI code page, from UTF-8 and from UTF-16: a character
+// where a part ends stays one character, whatever bytes the code page gives it.
+TEST(DateiSenke, AnAnsiTextLongerThanTheBufferKeepsItsCharacters) {
+  const std::size_t teil = (std::size_t{1} << 20) / plattform::AnsiHoechstensBytes();  // units a part
+  const struct {
+    std::u16string_view zeichen;
+    std::string_view ansi;
+  } faelle[] = {{u"\u00E4", "\xE4"}, {u"\u20AC", "\x80"}, {u"\U0001F600", "??"}};
+  for (const auto& f : faelle) {
+    for (const std::size_t stelle : {teil - 3, teil - 2, teil - 1, teil, 2 * teil - 1}) {
+      const std::u16string vorn(stelle, u'x'), hinten(teil + 5 - f.zeichen.size(), u'y');
+      const std::u16string text = vorn + std::u16string(f.zeichen) + hinten;
+      std::string soll = "A";
+      plattform::AnsiKodiere(text, soll);
+      const std::string utf8 = texte::NachUtf8(text);
+      for (const bool breit : {false, true}) {
+        TSpeicherziel ziel;
+        TSenke senke(ziel, breit ? TKodierung::Ansi : TKodierung::Utf8NachAnsi);
+        senke.Text(std::string_view("A"));
+        if (breit) {
+          senke.Text(std::u16string_view(text));
+        } else {
+          senke.Text(std::string_view(utf8));
+        }
+        senke.Leere();
+        EXPECT_EQ(ziel.bytes.size(), soll.size()) << stelle << (breit ? " UTF-16" : " UTF-8");
+        EXPECT_TRUE(ziel.bytes == soll) << stelle << (breit ? " UTF-16" : " UTF-8");  // not the megabytes themselves
+        EXPECT_EQ(ziel.bytes.substr(1 + stelle, f.ansi.size()), f.ansi) << stelle << (breit ? " UTF-16" : " UTF-8");
+      }
+    }
   }
 }
 

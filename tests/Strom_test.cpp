@@ -45,6 +45,10 @@ TEST(Strom, BlockEdgesChangeNothing) {
       // Lines longer than a block, taken in pieces: no piece may end inside a character.
       "\xEF\xBB\xBF\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\xC3\xA4\xC3\xB6\xE2\x82\xAC\xC3\xBC\r\nA\fB",
       std::string("\xFF\xFE" "=\xD8\x00\xDE" "=\xD8\x01\xDE" "=\xD8\x02\xDE" "=\xD8\x03\xDE" "=\xD8\x04\xDE\r\0\n\0", 24),
+      // Text that the ANSI code page holds, in UTF-8 and in UTF-16, written in it: characters of
+      // two and three bytes across block edges, beside ASCII and each other.
+      "\xEF\xBB\xBF" "Gr\xC3\xBC\xC3\x9F" "e\r\n\xE2\x80\x9E" "Stra\xC3\x9F" "e\xE2\x80\x9C\f\xC3\x84\xE2\x82\xAC\r\n",
+      std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0\r\0\n\0\x1E\x20" "S\0\xAC\x20\f\0\xC4\0", 24),
       // Lines of every length up to a block, so that some piece of each block size ends on
       // the CR of a CR LF; the lone CR lets no page be copied as one block.
       "AAAAAAAAAAAAAAAA\rBBB\r\nCCCC\r\nDDDDD\r\nEEEEEE\r\nFFFFFFF\r\nGGGGGGGG\r\nHHHHHHHHH\r\n"

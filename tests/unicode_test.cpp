@@ -20,7 +20,6 @@ TEST(Unicode, Utf8OfAnyTextIsValid) {
   EXPECT_EQ(texte::NachUtf8(u"\u00FC\u2801\U0001F600"), "\xC3\xBC\xE2\xA0\x81\xF0\x9F\x98\x80");
   // Unpaired surrogates, escaped name bytes among them, become U+FFFD.
   EXPECT_EQ(texte::NachUtf8(u"a\xDC80" u"b\xD800"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(texte::VonUtf8Geprueft("a\xFC" "b\xC3"), u"a\uFFFDb\uFFFD");
   std::u16string text;
   EXPECT_TRUE(pruefungen::VonUtf8("\xF0\x9F\x98\x80", text));
   EXPECT_EQ(text, u"\U0001F600");
@@ -68,6 +67,81 @@ TEST(Ansi, Windows1252IsByteTransparent) {
   EXPECT_FALSE(plattform::AnsiDarstellbar(u"A\u2801"));
   EXPECT_FALSE(plattform::AnsiDarstellbar(u"\u0080"));
   EXPECT_TRUE(plattform::AnsiDarstellbar(u"\u20AC\u00FF\u008D"));
+}
+
+// Each character as the ANSI code page writes it, from UTF-8 and from UTF-16, wherever it
+// falls against the words of eight bytes (four units) in which ASCII is copied, and beside
+// other characters beyond ASCII: the bytes of Windows-1252 for every character it holds, the
+// five bytes it leaves undefined for themselves, '?' for every unit it lacks. UTF-8 that is not
+// valid (which the first pass refuses, and a file changed since can bring) is taken for U+FFFD.
+TEST(Ansi, EachCharacterAsTheCodePageWritesIt) {
+  constexpr char16_t kObere[32] = {u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020',
+                                   u'\u2021', u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D',
+                                   u'\u017D', u'\u008F', u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D',
+                                   u'\u2022', u'\u2013', u'\u2014', u'\u02DC', u'\u2122', u'\u0161', u'\u203A',
+                                   u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+  struct TFall {
+    std::u16string text;
+    std::string ansi;
+  };
+  std::vector<TFall> faelle = {
+      {u"A", "A"},
+      {u"\u007F", "\x7F"},
+      {u"\u0080", "?"},
+      {u"\u009F", "?"},
+      {u"\u0100", "?"},
+      {u"\u2801", "?"},
+      {u"\uFFFD", "?"},
+      {u"\u00E4\u2801\u00F6", "\xE4?\xF6"},
+      // A pair is two units, each one '?'; a lone surrogate one.
+      {u"\U0001F600", "??"},
+      {u"\xD83D", "?"},
+      {u"\xDE00", "?"},
+  };
+  for (int b = 0xA0; b <= 0xFF; ++b) faelle.push_back({std::u16string(1, static_cast<char16_t>(b)), std::string(1, static_cast<char>(b))});
+  for (int b = 0x80; b <= 0x9F; ++b) faelle.push_back({std::u16string(1, kObere[b - 0x80]), std::string(1, static_cast<char>(b))});
+  const std::size_t je = plattform::AnsiHoechstensBytes();
+  for (const auto& f : faelle) {
+    for (const std::u16string_view nachbar : {u"", u"\u00FC", u"\u201E"}) {
+      for (std::size_t vorn = 0; vorn <= 17; ++vorn) {
+        for (const std::size_t hinten : {0, 1, 3, 4, 7, 8, 9}) {
+          const std::u16string text = std::u16string(vorn, u'a') + std::u16string(nachbar) + f.text +
+                                      std::u16string(nachbar) + std::u16string(hinten, u'b');
+          std::string soll;
+          plattform::AnsiKodiere(std::u16string(nachbar), soll);
+          const std::string umgeben = soll;
+          soll = std::string(vorn, 'a') + umgeben + f.ansi + umgeben + std::string(hinten, 'b');
+          SCOPED_TRACE(testing::PrintToString(text));
+          // Room of exactly as many bytes as the encoder may take; the sanitizers see a store
+          // beyond it.
+          std::vector<char> raum(je * text.size());
+          EXPECT_EQ(std::string_view(raum.data(), static_cast<std::size_t>(texte::SchreibeAnsi(text, raum.data()) - raum.data())), soll);
+          const bool gepaart = texte::PaareVollstaendig(text);
+          if (!gepaart) continue;  // no UTF-8 for a lone surrogate
+          const std::string utf8 = texte::NachUtf8(text);
+          raum.assign(je * utf8.size(), '\0');
+          EXPECT_EQ(std::string_view(raum.data(), static_cast<std::size_t>(texte::SchreibeAnsi(utf8, raum.data()) - raum.data())), soll);
+        }
+      }
+    }
+  }
+  // Bytes that are not valid UTF-8: each one for U+FFFD, which the code page lacks.
+  const struct {
+    std::string_view utf8;
+    std::string_view ansi;
+  } ungueltig[] = {
+      {"a\xFC" "b", "a?b"},
+      {"\xC3", "?"},
+      {"\xE2\x82", "??"},
+      {"\x80\xC3\xA4", "?\xE4"},
+      {"\xC0\xAF" "abcdefghij", "??abcdefghij"},
+      {"\xED\xA0\x80", "???"},
+  };
+  for (const auto& f : ungueltig) {
+    std::vector<char> raum(je * f.utf8.size());
+    EXPECT_EQ(std::string_view(raum.data(), static_cast<std::size_t>(texte::SchreibeAnsi(f.utf8, raum.data()) - raum.data())), f.ansi)
+        << testing::PrintToString(std::string(f.utf8));
+  }
 }
 
 }  // namespace
@@ -186,6 +260,26 @@ TEST_P(JederKern, Utf8OfEachCharacterWhereverItFalls) {
           }
         }
       }
+    }
+  }
+}
+
+// Whether the ANSI code page holds every character is asked of the characters beyond ASCII in
+// parts, the first pass's from the blocks the kernel found valid and from the rest: one that it
+// lacks, anywhere among many that it holds, is found, and none where there is none.
+TEST_P(JederKern, TheFirstPassFindsACharacterTheCodePageLacks) {
+  const std::u16string gehalten[] = {u"a", u"\u00E4", u"\u00DF", u"\u201E", u"\u20AC", u"\u0081"};
+  const std::u16string fehlend[] = {u"\u0080", u"\u2801", u"\U0001F600"};
+  std::u16string text;
+  for (std::size_t k = 0; text.size() < 300; ++k) text += gehalten[k * 7 % std::size(gehalten)];
+  EXPECT_TRUE(texte::PruefeUtf8(texte::NachUtf8(text)).ansiDarstellbar);
+  EXPECT_TRUE(texte::AnsiDarstellbar(text));
+  for (const auto& f : fehlend) {
+    for (std::size_t stelle = 0; stelle <= text.size(); stelle += 7) {
+      const std::u16string mit = text.substr(0, stelle) + f + text.substr(stelle);
+      SCOPED_TRACE(testing::PrintToString(mit));
+      EXPECT_FALSE(texte::PruefeUtf8(texte::NachUtf8(mit)).ansiDarstellbar);
+      EXPECT_FALSE(texte::AnsiDarstellbar(mit));
     }
   }
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "text/unicode.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 #include "platform/ansi.h"
 #include "text/kern.h"
@@ -13,18 +16,20 @@ namespace {
 using utf16::IstHoch;
 using utf16::IstTief;
 
-void HaengeUtf16An(char32_t c, std::u16string& t) {
+// Writes the UTF-16 of c at t[n]; gives the units written so far.
+std::size_t HaengeUtf16An(char32_t c, char16_t* t, std::size_t n) {
   if (c < 0x10000) {
-    t.push_back(static_cast<char16_t>(c));
+    t[n++] = static_cast<char16_t>(c);
   } else {
     c -= 0x10000;
-    t.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    t.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    t[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
+    t[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
   }
+  return n;
 }
 
 // Decodes one sequence at b[i]; gives the code point and advances i, or gives false.
-bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
+inline bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
   const auto u = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
   const unsigned char s = u(i);
   std::size_t laenge;
@@ -33,7 +38,15 @@ bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
     c = s;
     ++i;
     return true;
-  } else if (s >= 0xC2 && s <= 0xDF) {
+  }
+  // Two bytes, the sequence of every character beyond ASCII that a code page of Europe holds
+  // but a few, take no loop.
+  if (s >= 0xC2 && s <= 0xDF && b.size() - i >= 2 && (u(i + 1) & 0xC0) == 0x80) {
+    c = static_cast<char32_t>((s & 0x1F) << 6 | (u(i + 1) & 0x3F));
+    i += 2;
+    return true;
+  }
+  if (s >= 0xC2 && s <= 0xDF) {
     laenge = 2, minimum = 0x80, c = s & 0x1F;
   } else if (s >= 0xE0 && s <= 0xEF) {
     laenge = 3, minimum = 0x800, c = s & 0x0F;
@@ -53,11 +66,126 @@ bool LeseSequenz(std::string_view b, std::size_t& i, char32_t& c) {
   return true;
 }
 
+// ASCII is passed over and copied eight bytes (four units) at a time: a 64-bit word at a time
+// whose bytes (units) are all below 0x80, where the word's first byte is its lowest. The gain:
+// "ansi-ascii" in bench/README.md.
+constexpr bool kWortweise = std::endian::native == std::endian::little;
+constexpr std::uint64_t kHoch8 = 0x8080808080808080;
+constexpr std::uint64_t kHoch16 = 0xFF80FF80FF80FF80;
+
+std::uint64_t Wort(const void* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Of the bits set in a word, the first in memory, counted in bits.
+int ErstesBit(std::uint64_t w) { return std::countr_zero(w); }
+
+// The first position from i on whose byte (unit) is not ASCII; the text's size where there is none.
+std::size_t NachAscii(std::string_view t, std::size_t i) {
+  for (; kWortweise && i + 8 <= t.size(); i += 8) {
+    if (const std::uint64_t hoch = Wort(t.data() + i) & kHoch8; hoch != 0) return i + ErstesBit(hoch) / 8;
+  }
+  while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80) ++i;
+  return i;
+}
+std::size_t NachAscii(std::u16string_view t, std::size_t i) {
+  for (; kWortweise && i + 4 <= t.size(); i += 4) {
+    if (const std::uint64_t hoch = Wort(t.data() + i) & kHoch16; hoch != 0) return i + ErstesBit(hoch) / 16;
+  }
+  while (i < t.size() && t[i] < 0x80) ++i;
+  return i;
+}
+
+// Copies the ASCII from t[i] on to z, moving both on, up to the first byte (unit) that is not
+// ASCII or the text's end. A whole word is stored where only its start is ASCII: what goes
+// beyond is written over by what follows, and it lies within the room for the text, which
+// leaves at least a byte for each byte (unit) not yet written.
+void KopiereAscii(std::string_view t, std::size_t& i, char*& z) {
+  for (; kWortweise && i + 8 <= t.size(); i += 8, z += 8) {
+    const std::uint64_t w = Wort(t.data() + i);
+    std::memcpy(z, &w, 8);
+    if (const std::uint64_t hoch = w & kHoch8; hoch != 0) {
+      const int k = ErstesBit(hoch) / 8;
+      i += k;
+      z += k;
+      return;
+    }
+  }
+  while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80) *z++ = t[i++];
+}
+void KopiereAscii(std::u16string_view t, std::size_t& i, char*& z) {
+  for (; kWortweise && i + 4 <= t.size(); i += 4, z += 4) {
+    std::uint64_t w = Wort(t.data() + i);
+    const std::uint64_t hoch = w & kHoch16;
+    // The low byte of each unit, in its order: where a unit is ASCII, its high byte is 0.
+    w = (w | w >> 8) & 0x0000FFFF0000FFFF;
+    const auto bytes = static_cast<std::uint32_t>(w | w >> 16);
+    std::memcpy(z, &bytes, 4);
+    if (hoch != 0) {
+      const int k = ErstesBit(hoch) / 16;
+      i += k;
+      z += k;
+      return;
+    }
+  }
+  while (i < t.size() && t[i] < 0x80) *z++ = static_cast<char>(t[i++]);
+}
+
 // True when the ANSI code page has a byte of its own for the code point.
 bool InAnsi(char32_t c) {
   if (c > 0xFFFF) return false;
   const auto zeichen = static_cast<char16_t>(c);
   return plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
+}
+
+// The characters beyond ASCII: where the code page is the tool's own, each looked up in its
+// table; else, and for a character the table lacks, asked of the system in parts of up to kTeil
+// units, decoded on the stack.
+constexpr std::size_t kTeil = 64;
+
+// The code page's table, empty where the system converts.
+class TTabelle {
+ public:
+  TTabelle() : bytes_(plattform::AnsiTabelle()) {}
+  bool Haelt(char32_t c) const { return c < bytes_.size() && bytes_[c] != 0; }
+  char Byte(char32_t c) const { return static_cast<char>(bytes_[c]); }
+  // Where the run of units from t[i] on that go to the system ends: at the next ASCII unit or
+  // character of the table.
+  std::size_t FuerDasSystem(std::u16string_view t, std::size_t i) const {
+    while (i < t.size() && t[i] >= 0x80 && !Haelt(t[i])) ++i;
+    return i;
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
+
+// The character at b[i], moving i on; an invalid byte is taken for U+FFFD.
+char32_t Zeichen(std::string_view b, std::size_t& i) {
+  char32_t c;
+  if (LeseSequenz(b, i, c)) return c;
+  ++i;
+  return 0xFFFD;
+}
+
+// Whether the ANSI code page holds every character of UTF-8 found valid, as InAnsi asks it of
+// each, until a character it lacks.
+bool AlleInAnsi(std::string_view b) {
+  const TTabelle tabelle;
+  std::size_t i = NachAscii(b, 0);
+  while (i < b.size()) {
+    char16_t teil[kTeil];
+    std::size_t n = 0;
+    for (char32_t c; n < kTeil && i < b.size() && LeseSequenz(b, i, c); i = NachAscii(b, i)) {
+      if (c > 0xFFFF) return false;
+      if (!tabelle.Haelt(c)) teil[n++] = static_cast<char16_t>(c);
+    }
+    if (!plattform::AnsiDarstellbar(std::u16string_view(teil, n))) return false;
+    if (n < kTeil && i < b.size()) break;  // a sequence that is not valid: not asked further
+  }
+  return true;
 }
 
 }  // namespace
@@ -71,19 +199,60 @@ std::string NachUtf8(std::u16string_view Text) {
   return z;
 }
 
-std::u16string VonUtf8Geprueft(std::string_view b) {
-  std::u16string t;
+char* SchreibeAnsi(std::string_view b, char* z) {
+  const TTabelle tabelle;
   std::size_t i = 0;
-  while (i < b.size()) {
-    char32_t c;
-    if (LeseSequenz(b, i, c)) {
-      HaengeUtf16An(c, t);
-    } else {
-      t.push_back(u'\uFFFD');
-      ++i;
+  for (;;) {
+    KopiereAscii(b, i, z);
+    if (i == b.size()) return z;
+    // Up to the next ASCII byte: each character the table holds as its byte; the others in
+    // parts for the system, each written before the next character of the table, no part
+    // ending between the units of a pair.
+    char16_t teil[kTeil];
+    std::size_t n = 0;
+    while (i < b.size() && static_cast<unsigned char>(b[i]) >= 0x80 && n + 2 <= kTeil) {
+      std::size_t weiter = i;
+      const char32_t c = Zeichen(b, weiter);
+      if (tabelle.Haelt(c)) {
+        if (n > 0) break;
+        *z++ = tabelle.Byte(c);
+      } else {
+        n = HaengeUtf16An(c, teil, n);
+      }
+      i = weiter;
     }
+    if (n > 0) z = plattform::AnsiSchreibe(std::u16string_view(teil, n), z);
   }
-  return t;
+}
+
+char* SchreibeAnsi(std::u16string_view t, char* z) {
+  const TTabelle tabelle;
+  std::size_t i = 0;
+  for (;;) {
+    KopiereAscii(t, i, z);
+    if (i == t.size()) return z;
+    if (tabelle.Haelt(t[i])) {
+      *z++ = tabelle.Byte(t[i++]);
+      continue;
+    }
+    const std::size_t k = tabelle.FuerDasSystem(t, i);
+    z = plattform::AnsiSchreibe(t.substr(i, k - i), z);
+    i = k;
+  }
+}
+
+bool AnsiDarstellbar(std::u16string_view t) {
+  const TTabelle tabelle;
+  for (std::size_t i = NachAscii(t, 0); i < t.size(); i = NachAscii(t, i)) {
+    if (tabelle.Haelt(t[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t k = tabelle.FuerDasSystem(t, i);
+    if (!plattform::AnsiDarstellbar(t.substr(i, k - i))) return false;
+    i = k;
+  }
+  return true;
 }
 
 bool PaareVollstaendig(std::u16string_view Text) { return Kern().PaareVollstaendig(Text); }
@@ -143,20 +312,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi, const TKern& K) {
     if (sicher > 0 && u[sicher - 1] >= 0xC0) --sicher;
   }
   ergebnis.nurAscii = !hoch;
-  // Whether the ANSI code page holds every character asks for the characters themselves,
-  // only until the first that it lacks.
-  if (!ergebnis.nurAscii && ergebnis.ansiDarstellbar) {
-    std::size_t k = 0;
-    while (k < sicher && ergebnis.ansiDarstellbar) {
-      if (u[k] < 0x80) {
-        ++k;
-        continue;
-      }
-      char32_t c;
-      if (!LeseSequenz(b, k, c)) break;
-      ergebnis.ansiDarstellbar = InAnsi(c);
-    }
-  }
+  if (!ergebnis.nurAscii && ergebnis.ansiDarstellbar) ergebnis.ansiDarstellbar = AlleInAnsi(b.substr(0, sicher));
   std::size_t i = sicher;
   while (i < b.size()) {
     if (static_cast<unsigned char>(b[i]) < 0x80) {

@@ -17,9 +17,20 @@ std::string NachUtf8(std::u16string_view Text);
 /// bytes a unit of Text; gives the end of what it wrote.
 char* SchreibeUtf8(std::u16string_view Text, char* Ziel);
 
-/// The text of UTF-8 bytes that PruefeUtf8 has found valid; should an invalid byte come all
-/// the same, it becomes U+FFFD.
-std::u16string VonUtf8Geprueft(std::string_view Bytes);
+/// Writes UTF-8 bytes that PruefeUtf8 has found valid in the ANSI code page at Ziel, where Ziel
+/// has room for plattform::AnsiHoechstensBytes() bytes a byte of Bytes; gives the end of what
+/// it wrote. ASCII is copied as it is, every other character written as plattform::AnsiSchreibe
+/// writes it; should an invalid byte come all the same, it is taken for U+FFFD. Bytes for one
+/// text written in parts are the bytes for the whole where no part ends inside a sequence
+/// (texte::OhneTeilzeichen).
+char* SchreibeAnsi(std::string_view Bytes, char* Ziel);
+/// The same for UTF-16, where Ziel has room for plattform::AnsiHoechstensBytes() bytes a unit;
+/// no part may end between the two units of a pair.
+char* SchreibeAnsi(std::u16string_view Text, char* Ziel);
+
+/// True when the ANSI code page holds every character of Text, as plattform::AnsiDarstellbar
+/// asks it, which is asked only for what is not ASCII.
+bool AnsiDarstellbar(std::u16string_view Text);
 
 /// What a strict check of UTF-8 bytes found.
 struct TUtf8Pruefung {
