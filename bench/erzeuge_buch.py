@@ -19,25 +19,42 @@ ZEICHEN = "abcdefghijklmnopqrstuvwxyz0123456789 ,;:./'-!?()#*+=<>\"&%$@[]^_\\"
 
 ZELLEN = {ord(c): 0x2800 + i for i, c in enumerate(" " + ZEICHEN.replace(" ", ""))}
 
-# German prose: words with umlauts and ß, capitalised nouns, and a few characters of Windows-1252
-# beyond Latin-1 (the low and high quotation marks, the dash), so that every character of it has
-# a byte in Windows-1252 and the tool writes the output in it.
+# German prose: capitalised nouns, words with umlauts and ß (one character in 25 is not ASCII,
+# somewhat more than in most German text), and a few characters of Windows-1252 beyond Latin-1
+# (the low and high quotation marks, the dash), so that every character of it has a byte in
+# Windows-1252 and the tool writes the output in it.
 SUBSTANTIVE = ("Bücher", "Straße", "Mädchen", "Tür", "Größe", "Häuser", "Fuß", "Grüße", "Öfen", "Mühle",
                "Frühling", "Gemüse", "Käse", "Bäume", "Brücke", "Schüler", "Lehrerin", "Küche", "Schlüssel",
                "Übung", "Ärger", "Hände", "Blätter", "Märchen", "Zeitung", "Stadt", "Wasser", "Abend",
                "Morgen", "Kinder", "Fenster", "Garten", "Weg", "Zug", "Brief", "Seite", "Buch", "Schrift",
-               "Punkte", "Zeile", "Wörter", "Geschäft", "Süßigkeiten", "Äpfel", "Großmutter", "Bürgermeister")
-ARTIKEL = ("der", "die", "das", "ein", "eine", "unsere", "jede", "diese", "meine")
+               "Punkte", "Zeile", "Wörter", "Geschäft", "Süßigkeiten", "Äpfel", "Großmutter", "Bürgermeister",
+               "Haus", "Kind", "Tisch", "Hund", "Katze", "Mann", "Frau", "Zeit", "Jahr", "Tag", "Land",
+               "Welt", "Leben", "Wort", "Name", "Schule", "Arbeit", "Familie", "Freund", "Nachbarin",
+               "Regen", "Sonne", "Wald", "Berg", "Dorf", "Kirche", "Bahnhof", "Wagen", "Tasche", "Karte",
+               "Stunde", "Woche", "Sommer", "Winter", "Herbst", "Post", "Vater", "Mutter", "Bruder",
+               "Schwester", "Lehrer", "Text", "Kapitel", "Bild", "Frage", "Antwort", "Geschichte")
+ARTIKEL = ("der", "die", "das", "ein", "eine", "unsere", "jede", "diese", "meine", "der", "die", "das",
+           "ein", "eine", "seine", "ihre", "keine", "jene")
 ADJEKTIVE = ("schöne", "große", "kleine", "müde", "fröhliche", "schwere", "süße", "heiße", "frühe",
-             "späte", "gemütliche", "ruhige", "tägliche", "äußere", "übrige", "grüne", "böse", "kühle")
+             "späte", "gemütliche", "ruhige", "tägliche", "äußere", "übrige", "grüne", "böse", "kühle",
+             "alte", "neue", "gute", "lange", "kurze", "rote", "blaue", "helle", "dunkle", "warme", "kalte",
+             "ganze", "erste", "letzte", "andere", "einfache", "wichtige", "richtige", "freundliche")
 VERBEN = ("läuft", "öffnet", "schließt", "trägt", "fährt", "hört", "grüßt", "lässt", "führt", "zählt",
           "schreibt", "liest", "findet", "weiß", "erzählt", "wünscht", "geht", "kommt", "bleibt", "sieht",
-          "möchte", "gehört", "überprüft", "wählt", "füllt", "drückt", "küsst", "begrüßt")
+          "möchte", "gehört", "überprüft", "wählt", "füllt", "drückt", "küsst", "begrüßt",
+          "sagt", "macht", "nimmt", "gibt", "steht", "liegt", "sitzt", "kennt", "denkt", "sucht", "bringt",
+          "zeigt", "spielt", "lernt", "arbeitet", "wartet", "fragt", "antwortet", "kauft", "holt", "legt",
+          "stellt", "singt", "lacht", "wohnt", "braucht", "versteht", "beginnt", "endet", "ruft")
 ADVERBIEN = ("schon", "noch", "nicht", "immer", "wieder", "dort", "hier", "natürlich", "nämlich", "täglich",
-             "draußen", "zurück", "vorbei", "früh", "spät", "gemütlich", "außerdem", "übermorgen")
+             "draußen", "zurück", "vorbei", "früh", "spät", "gemütlich", "außerdem", "übermorgen",
+             "heute", "gestern", "morgen", "oft", "selten", "gern", "sehr", "bald", "dann", "jetzt",
+             "sofort", "langsam", "schnell", "gerade", "wirklich", "vielleicht", "auch", "nur", "ganz",
+             "dabei", "danach", "damals", "manchmal", "einfach", "genau", "lange", "oben", "unten")
 PRAEPOSITIONEN = ("für", "über", "unter", "während", "mit", "zu", "bei", "nach", "aus", "auf", "gegenüber",
-                  "hinter", "vor", "durch", "um")
-BINDEWOERTER = ("weil", "dass", "wenn", "ob", "obwohl", "während", "bevor", "nachdem")
+                  "hinter", "vor", "durch", "um", "mit", "zu", "bei", "nach", "aus", "auf", "in", "an", "von",
+                  "neben", "ohne", "gegen", "seit", "zwischen")
+BINDEWOERTER = ("weil", "dass", "wenn", "ob", "obwohl", "während", "bevor", "nachdem", "als", "sobald",
+                "weil", "dass", "wenn", "damit", "solange")
 EINSCHUEBE = ("„Guten Morgen“", "„Auf Wiedersehen“", "„Grüß Gott“", "– so heißt es –", "– wie üblich –")
 
 FORMEN = ("book", "one-line-pages", "empty-pages", "no-form-feed", "one-line", "one-line-crlf")
@@ -47,7 +64,7 @@ def deutsche_zeilen(zufall, anzahl):
     """anzahl lines of German prose of up to 40 characters, broken at blanks: sentences of a
     subject, a verb, an adverb and a phrase after a preposition, now and then a clause or words
     in quotation marks or between dashes. The grammar is only roughly right; the letters are
-    those of German text."""
+    about those of German text."""
     w = zufall.choice
 
     def teil():
