@@ -152,17 +152,22 @@ def vergleiche(binary, ordner, mb, wiederholungen, hier):
 
 def zaehle(binary, ordner, formen, mb, hier):
     """The instructions in user space for each byte of each shape at mb MB."""
-    print(f"Instructions in user space, counted by callgrind, one run of each shape at {mb:g} MB:")
-    print()
-    print("| shape | book MB | instructions | per byte of the book |")
-    print("|---|---|---|---|")
     buch, aus = os.path.join(ordner, "buch.brl"), os.path.join(ordner, "aus.brl")
+    with open(buch, "wb") as f:
+        f.write(b"a\r\n\x0c")
+    start = instruktionen([binary, buch, aus], os.environ, ordner)
+    print(f"Instructions in user space, counted by callgrind, one run of each shape at {mb:g} MB; the start-up "
+          f"on a one-line file takes {start:,}:")
+    print()
+    print("| shape | book MB | instructions | per byte of the book | per byte after start-up |")
+    print("|---|---|---|---|---|")
     for form in formen:
         subprocess.run([sys.executable, os.path.join(hier, "erzeuge_buch.py"), buch, str(mb)] + FORMEN[form][1],
                        check=True)
         anzahl = instruktionen([binary, buch, aus], os.environ, ordner)
         groesse = os.path.getsize(buch)
-        print(f"| {FORMEN[form][0]} | {groesse / 1e6:.1f} | {anzahl:,} | {anzahl / groesse:.2f} |", flush=True)
+        print(f"| {FORMEN[form][0]} | {groesse / 1e6:.1f} | {anzahl:,} | {anzahl / groesse:.2f} "
+              f"| {(anzahl - start) / groesse:.2f} |", flush=True)
         os.remove(buch)
         os.remove(aus)
     print()
