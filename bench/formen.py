@@ -13,10 +13,11 @@ of their own, since there a page costs more than its bytes.
 The ratio of a row is the median of the ratios of its paired runs (the tool and the floor, one
 after the other in each round). The goals are benchmark figures, read off the table, never
 timed tests:
-- every shape at most 2x the floor at 20 MB and more;
-- every shape of text (the books and the page without form feeds) at most 1.3x at 100 MB;
+- every shape of text (the books and the page without form feeds) at most 1.3x the floor at
+  100 MB;
 - pages of one line and pages of nothing at most 2.5x at 20 MB and more, since what they
   measure is the cost of a page;
+- every shape at most 2x at 20 MB and more, where no goal above is set;
 - the books at 2 MB at most 1.1x, start-up included;
 - at most 16 MB peak resident memory (MB of 10^6 bytes) everywhere.
 One line of the whole size is no text of pages: it keeps the goal of 2x.
@@ -24,12 +25,12 @@ One line of the whole size is no text of pages: it keeps the goal of 2x.
 A run of the tool that takes longer than --grenze seconds is killed, and its row is marked as
 missing its goal without being measured.
 
-Two more tables, each of which can be left out:
-- the peers (--vergleich): the doubling written plainly in Python (verdopple.py) and in awk
+Two more tables:
+- the peers (--vergleich, taken unless it is 0): the doubling written plainly in Python (verdopple.py) and in awk
   (verdopple.awk, run by mawk), timed beside the tool on the book of plain bytes; their output
   is compared with the tool's, there and on small books of the edge cases, and a peer that
   differs fails the run;
-- the instructions (--instruktionen): the instructions the tool runs in user space for each
+- the instructions (--instruktionen, taken only when asked for): the instructions the tool runs in user space for each
   byte of each shape, counted by valgrind's callgrind at one smaller size, a figure that the
   load of a shared machine does not move.
 """
