@@ -19,8 +19,8 @@ ZEICHEN = "abcdefghijklmnopqrstuvwxyz0123456789 ,;:./'-!?()#*+=<>\"&%$@[]^_\\"
 
 ZELLEN = {ord(c): 0x2800 + i for i, c in enumerate(" " + ZEICHEN.replace(" ", ""))}
 
-# German prose: capitalised nouns, words with umlauts and ß (one character in 25 is not ASCII,
-# somewhat more than in most German text), and a few characters of Windows-1252 beyond Latin-1
+# German prose: capitalised nouns, words with umlauts and ß (2.7 % of the characters are not
+# ASCII, about as in German text), and a few characters of Windows-1252 beyond Latin-1
 # (the low and high quotation marks, the dash), so that every character of it has a byte in
 # Windows-1252 and the tool writes the output in it.
 SUBSTANTIVE = ("Bücher", "Straße", "Mädchen", "Tür", "Größe", "Häuser", "Fuß", "Grüße", "Öfen", "Mühle",
@@ -32,24 +32,41 @@ SUBSTANTIVE = ("Bücher", "Straße", "Mädchen", "Tür", "Größe", "Häuser", "
                "Welt", "Leben", "Wort", "Name", "Schule", "Arbeit", "Familie", "Freund", "Nachbarin",
                "Regen", "Sonne", "Wald", "Berg", "Dorf", "Kirche", "Bahnhof", "Wagen", "Tasche", "Karte",
                "Stunde", "Woche", "Sommer", "Winter", "Herbst", "Post", "Vater", "Mutter", "Bruder",
-               "Schwester", "Lehrer", "Text", "Kapitel", "Bild", "Frage", "Antwort", "Geschichte")
+               "Schwester", "Lehrer", "Text", "Kapitel", "Bild", "Frage", "Antwort", "Geschichte",
+               "Auto", "Baum", "Blume", "Brot", "Ding", "Ende", "Farbe", "Feld", "Fest", "Film", "Fisch",
+               "Gast", "Geld", "Glas", "Gruppe", "Hand", "Herz", "Himmel", "Hof", "Idee", "Insel", "Jacke",
+               "Kaffee", "Kopf", "Kraft", "Kunst", "Lampe", "Licht", "Liste", "Luft", "Markt", "Meer",
+               "Milch", "Minute", "Monat", "Musik", "Nacht", "Nase", "Ort", "Papier", "Park", "Platz",
+               "Preis", "Rad", "Raum", "Reise", "Ring", "Rolle", "Sache", "Satz", "Schiff", "Schnee",
+               "Sprache", "Stein", "Stern", "Stimme", "Strand", "Stuhl", "Teil", "Tee", "Tier", "Uhr",
+               "Vogel", "Wand", "Wetter", "Wind", "Wolke", "Zimmer", "Ziel", "Zukunft")
 ARTIKEL = ("der", "die", "das", "ein", "eine", "unsere", "jede", "diese", "meine", "der", "die", "das",
            "ein", "eine", "seine", "ihre", "keine", "jene")
 ADJEKTIVE = ("schöne", "große", "kleine", "müde", "fröhliche", "schwere", "süße", "heiße", "frühe",
              "späte", "gemütliche", "ruhige", "tägliche", "äußere", "übrige", "grüne", "böse", "kühle",
              "alte", "neue", "gute", "lange", "kurze", "rote", "blaue", "helle", "dunkle", "warme", "kalte",
-             "ganze", "erste", "letzte", "andere", "einfache", "wichtige", "richtige", "freundliche")
+             "ganze", "erste", "letzte", "andere", "einfache", "wichtige", "richtige", "freundliche",
+             "breite", "dicke", "dünne", "enge", "feine", "feste", "fremde", "gelbe", "gleiche", "halbe",
+             "harte", "hohe", "junge", "klare", "leise", "liebe", "nahe", "offene", "reiche", "sichere",
+             "stille", "starke", "tiefe", "volle", "weiche", "weite", "wilde", "zarte", "eigene", "bekannte")
 VERBEN = ("läuft", "öffnet", "schließt", "trägt", "fährt", "hört", "grüßt", "lässt", "führt", "zählt",
           "schreibt", "liest", "findet", "weiß", "erzählt", "wünscht", "geht", "kommt", "bleibt", "sieht",
           "möchte", "gehört", "überprüft", "wählt", "füllt", "drückt", "küsst", "begrüßt",
           "sagt", "macht", "nimmt", "gibt", "steht", "liegt", "sitzt", "kennt", "denkt", "sucht", "bringt",
           "zeigt", "spielt", "lernt", "arbeitet", "wartet", "fragt", "antwortet", "kauft", "holt", "legt",
-          "stellt", "singt", "lacht", "wohnt", "braucht", "versteht", "beginnt", "endet", "ruft")
+          "stellt", "singt", "lacht", "wohnt", "braucht", "versteht", "beginnt", "endet", "ruft",
+          "bittet", "dankt", "erkennt", "erreicht", "folgt", "hilft", "hofft", "kocht", "lebt", "malt",
+          "meint", "nennt", "packt", "plant", "rechnet", "reist", "rennt", "sammelt", "schaut", "schickt",
+          "schenkt", "schwimmt", "spricht", "springt", "trinkt", "vergisst", "verliert", "wandert",
+          "wirft", "zieht", "baut", "bemerkt", "besucht", "bezahlt", "erlebt", "gewinnt", "glaubt")
 ADVERBIEN = ("schon", "noch", "nicht", "immer", "wieder", "dort", "hier", "natürlich", "nämlich", "täglich",
              "draußen", "zurück", "vorbei", "früh", "spät", "gemütlich", "außerdem", "übermorgen",
              "heute", "gestern", "morgen", "oft", "selten", "gern", "sehr", "bald", "dann", "jetzt",
              "sofort", "langsam", "schnell", "gerade", "wirklich", "vielleicht", "auch", "nur", "ganz",
-             "dabei", "danach", "damals", "manchmal", "einfach", "genau", "lange", "oben", "unten")
+             "dabei", "danach", "damals", "manchmal", "einfach", "genau", "lange", "oben", "unten",
+             "immer noch", "endlich", "leider", "sicher", "wohl", "etwa", "kaum", "fast", "eben", "erst",
+             "zuerst", "trotzdem", "deshalb", "sonst", "also", "wieder einmal", "besonders", "sogar",
+             "bereits", "links", "rechts", "hinten", "vorne", "drinnen", "irgendwo", "nirgends")
 PRAEPOSITIONEN = ("für", "über", "unter", "während", "mit", "zu", "bei", "nach", "aus", "auf", "gegenüber",
                   "hinter", "vor", "durch", "um", "mit", "zu", "bei", "nach", "aus", "auf", "in", "an", "von",
                   "neben", "ohne", "gegen", "seit", "zwischen")
