@@ -23,14 +23,13 @@ commit, on every shape: the change's cost or gain, no variant built.
 
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
 from formen import FORMEN
-from messe import median
+from messe import instruktionen, median
 
 # Name: (what it is, how it is taken away, the shapes it is measured on).
 VARIANTEN = {
@@ -79,17 +78,6 @@ def prozessorzeit(befehl, umgebung):
     if status != 0:
         sys.exit(f"{befehl} failed: {status}")
     return nutzung.ru_utime + nutzung.ru_stime
-
-
-def instruktionen(befehl, umgebung, ordner):
-    """The instructions the command runs in user space, counted by callgrind."""
-    ausgabe = os.path.join(ordner, "callgrind.out")
-    lauf = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + ausgabe] + befehl,
-                          env=umgebung, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if lauf.returncode != 0:
-        sys.exit(f"{befehl} failed under valgrind: {lauf.stderr}")
-    os.remove(ausgabe)
-    return int(re.search(r"Collected : (\d+)", lauf.stderr).group(1))
 
 
 def main():

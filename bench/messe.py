@@ -11,6 +11,7 @@ memory against the input size.
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -101,6 +102,17 @@ def untergrenze(buch, ausgabe, ordner):
     return [dd(buch, ausgabe if ausgabe < groesse else None, []),
             dd(zweite, max(ausgabe - groesse, 0) if ausgabe < 2 * groesse else None,
                ["oflag=append", "conv=notrunc"])]
+
+
+def instruktionen(befehl, umgebung, ordner):
+    """The instructions the command runs in user space, counted by callgrind."""
+    ausgabe = os.path.join(ordner, "callgrind.out")
+    lauf = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + ausgabe] + befehl,
+                          env=umgebung, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if lauf.returncode != 0:
+        sys.exit(f"{befehl} failed under valgrind: {lauf.stderr}")
+    os.remove(ausgabe)
+    return int(re.search(r"Collected : (\d+)", lauf.stderr).group(1))
 
 
 def probelauf(befehl, grenze=None):
