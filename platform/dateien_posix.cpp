@@ -568,6 +568,19 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
   }
 }
 
+// Removes the last Anzahl bytes of the open file fd; Name is its name for an error.
+void Kuerze(int fd, std::uint64_t Anzahl, std::u16string_view Name) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  // What ftruncate itself would say of a file that is no ordinary one, or of an end before
+  // the start.
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < Anzahl) {
+    throw Fehler(EINVAL, u"Kürzen von", Name);
+  }
+  const auto laenge = static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl);
+  if (::ftruncate(fd, laenge) != 0) throw Fehler(errno, u"Kürzen von", Name);
+}
+
 // Whether two descriptions name the same file.
 bool DieselbeDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -821,15 +834,7 @@ void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   const std::string n = Nativ(Name);
   const TFd datei(::open(n.c_str(), O_RDWR | O_CLOEXEC));
   if (datei.Get() < 0) throw Fehler(errno, u"Öffnen von", Name);
-  struct stat st;
-  if (::fstat(datei.Get(), &st) != 0) throw Fehler(errno, u"Kürzen von", Name);
-  // What ftruncate itself would say of a file that is no ordinary one, or of an end before
-  // the start.
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < Anzahl) {
-    throw Fehler(EINVAL, u"Kürzen von", Name);
-  }
-  const auto laenge = static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl);
-  if (::ftruncate(datei.Get(), laenge) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  Kuerze(datei.Get(), Anzahl, Name);
   // The close is not looked at: the file is cut.
 }
 
@@ -908,7 +913,7 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
 // temporary one, or a temporary copy that is copied into the target in place once it is
 // complete.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe)
-    : ziel_(Name), arbeitsname_(Name) {
+    : ziel_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
   // The input as it is open, to be compared with the target that the walk reaches: a name
@@ -967,8 +972,6 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
     waehle(TArt::AnOrt, kAnOrt);
   }
   fd_ = fd;
-  // The name that reaches this very file, whatever happens to the names in its folder.
-  arbeitsname_ = posix::VonSystem(FdPfad(fd));
 }
 
 TAusgabedatei::~TAusgabedatei() {
@@ -1019,8 +1022,22 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
   }
 }
 
-// The descriptor stays open: an unnamed file would vanish with it.
+// The descriptor stays open: an unnamed file would vanish with it, and the cut goes through it.
 void TAusgabedatei::BeendeSchreiben() {}
+
+std::int64_t TAusgabedatei::Groesse() const {
+  if (fd_ < 0) throw Fehler(EBADF, u"Prüfen von", ziel_);
+  struct stat st;
+  if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", ziel_);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+// Through the descriptor, the cut reaches the file written and no other, whatever the names
+// in its folder lead to by now, and it needs no name for a file that has none yet.
+void TAusgabedatei::Kuerze(std::uint64_t Anzahl) {
+  if (fd_ < 0) throw Fehler(EBADF, u"Kürzen von", ziel_);
+  plattform::Kuerze(static_cast<int>(fd_), Anzahl, ziel_);
+}
 
 void TAusgabedatei::Uebernimm() {
   if (fd_ < 0 || uebernommen_) return;
