@@ -3,8 +3,10 @@
 // then one entry of eight bytes for each (tag, permissions, id), little-endian.
 #include "platform/acl_posix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -32,12 +34,8 @@ void SetzeRechte(std::string& acl, std::size_t eintrag, unsigned rechte) {
 
 bool IstNichtDa(int fehler) { return fehler == ENODATA || fehler == EOPNOTSUPP || fehler == ENOTSUP; }
 
-}  // namespace
-
-int LiesZugriffsAcl(int fd, std::string& Acl) {
-  // A descriptor opened with O_PATH takes no f*xattr call; its name in /proc reaches the very
-  // file it holds, one that need not be readable.
-  const std::string pfad = FdPfad(fd);
+// The ACL of the file that pfad leads to.
+int LiesAcl(const std::string& pfad, std::string& Acl) {
   for (;;) {
     const ssize_t groesse = ::getxattr(pfad.c_str(), kAttribut, nullptr, 0);
     if (groesse < 0) {
@@ -57,6 +55,26 @@ int LiesZugriffsAcl(int fd, std::string& Acl) {
     }
     if (errno != ERANGE) return -1;  // grown since it was measured: measured again
   }
+}
+
+}  // namespace
+
+int LiesZugriffsAcl(int OrdnerFd, const std::string& Name, const struct stat& Stand, std::string& Acl) {
+  // Held with O_PATH, the file need not be readable; such a descriptor takes no f*xattr call,
+  // but its name in /proc reaches the very file it holds.
+  const int fd = ::openat(OrdnerFd, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  int ergebnis = ::fstat(fd, &st);
+  if (ergebnis == 0 && (st.st_dev != Stand.st_dev || st.st_ino != Stand.st_ino)) {
+    errno = ESTALE;  // another file has taken the name since it was looked at
+    ergebnis = -1;
+  }
+  if (ergebnis == 0) ergebnis = LiesAcl(FdPfad(fd), Acl);
+  const int fehler = errno;
+  ::close(fd);
+  errno = fehler;
+  return ergebnis;
 }
 
 int SetzeZugriffsAcl(int fd, std::string Acl, mode_t Modus, bool OhneGruppe) {

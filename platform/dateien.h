@@ -109,11 +109,15 @@ class TAusgabedatei {
   void Schreibe(std::string_view Bytes);
   /// Writes the pieces one after the other, as one write where the system can.
   void SchreibeStuecke(const std::string_view* Stuecke, std::size_t Anzahl);
-  /// Ends the writing; from then on the file may be opened and changed through Arbeitsname.
+  /// Ends the writing; from then on the file may be measured and cut.
   void BeendeSchreiben();
-  /// A name that reaches the very file being written, never another: while it is not yet in
-  /// the target's place, its descriptor's name in /proc (POSIX) or the temporary name.
-  const std::u16string& Arbeitsname() const { return arbeitsname_; }
+  /// The size of the file written, as the system reports it; reaches that very file and no
+  /// other, whatever happens to the names in its folder (POSIX: through its descriptor).
+  std::int64_t Groesse() const;
+  /// Removes the last Anzahl bytes of the file written, as KuerzeDatei does, and raises as it
+  /// does. POSIX cuts through the descriptor; Windows opens the temporary file by its name
+  /// without sharing, as the handle is closed by then.
+  void Kuerze(std::uint64_t Anzahl);
   /// Makes the file durable and puts it in the target's place.
   void Uebernimm();
 
@@ -121,7 +125,7 @@ class TAusgabedatei {
   enum class TArt { Neu, Temporaer, AnOrt, Direkt };
 
   std::u16string ziel_;
-  std::u16string arbeitsname_;
+  std::u16string arbeitsname_;  // the temporary file's name, which the cut opens (Windows)
   std::intptr_t fd_ = -1;  // the file being written: a descriptor or a handle
   std::intptr_t zielFd_ = -1;  // the target itself, while it waits to be written in place
   std::intptr_t ordner_ = -1;  // the target's folder, where the system holds it open (POSIX)

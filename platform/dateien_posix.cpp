@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -22,10 +21,17 @@
 
 #include "platform/acl_posix.h"
 #include "platform/fehler.h"
+#include "platform/merkmale_posix.h"
 #include "platform/namen_posix.h"
+#include "platform/platz_posix.h"
 #include "platform/procfs_posix.h"
 #include "platform/stuecke_posix.h"
+#include "platform/unbenannt_posix.h"
 #include "platform/warten_posix.h"
+
+#if BRLDOPPEL_HAT_SYS_RANDOM_H
+#include <sys/random.h>
+#endif
 
 namespace plattform {
 namespace {
@@ -41,114 +47,17 @@ EInOutError Fehler(int code, std::u16string_view tat, std::string_view name = {}
   return EInOutError::System(code, tat, posix::VonSystem(name));
 }
 
-// The name by which an open file can be opened again while it has no name of its own.
-std::string FdPfad(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// ---------------------------------------------------------------------------------------------
-// Inputs that can be read only once.
-
-// The one input of a run that was copied because it is no ordinary file. fd is -1 when the
-// copy failed, with fehler saying why: the pipe has been read from, so it must not be opened
-// again.
-struct TKopie {
-  std::string name;
-  int fd = -1;
-  std::int64_t groesse = -1;
-  int fehler = 0;
-  std::string ordner{};  // where the copy could not be made, if that stopped it
-};
-std::vector<TKopie> kopien;
-
-bool NurEinmalLesbar(const struct stat& st) {
-  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISBLK(st.st_mode);
-}
-
-// The folder of the copies: $TMPDIR, else /tmp.
-std::string Temporaerordner() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
-
-// An unnamed file in $TMPDIR, else /tmp: it vanishes with the process however it ends, and it
-// keeps memory constant however much the pipe delivers.
-int UnbenannteTemporaerdatei() {
-  const std::string ordner = Temporaerordner();
-#ifdef O_TMPFILE
-  const int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
+// The flags of a descriptor that holds a folder to walk through it and to work relative to
+// it. Linux's O_PATH and POSIX's O_SEARCH need no right to read the folder, only to search it;
+// where the system has neither, a folder that may be searched but not read cannot be held,
+// and the save fails there with the system's refusal.
+#if BRLDOPPEL_HAT_O_PATH
+constexpr int kOrdnerHalten = O_PATH | O_DIRECTORY;
+#elif BRLDOPPEL_HAT_O_SEARCH
+constexpr int kOrdnerHalten = O_SEARCH | O_DIRECTORY;
+#else
+constexpr int kOrdnerHalten = O_RDONLY | O_DIRECTORY;
 #endif
-  std::string muster = ordner + "/.brldoppel-XXXXXX";
-  const int named = ::mkostemp(muster.data(), O_CLOEXEC);
-  if (named >= 0) ::unlink(muster.c_str());
-  return named;
-}
-
-// Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
-// fehler the error that stopped the copy, with imOrdner where the copy's folder refused it.
-int KopiereGanz(int fd, std::int64_t& groesse, int& fehler, bool& imOrdner) {
-  const int kopie = UnbenannteTemporaerdatei();
-  imOrdner = kopie < 0;
-  if (kopie < 0) {
-    fehler = errno;
-    return -1;
-  }
-  std::vector<char> puffer(std::size_t{1} << 20);
-  groesse = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, puffer.data(), puffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      fehler = errno;
-      break;
-    }
-    if (n == 0) return kopie;
-    std::size_t geschrieben = 0;
-    while (geschrieben < static_cast<std::size_t>(n)) {
-      const ssize_t w = ::write(kopie, puffer.data() + geschrieben, static_cast<std::size_t>(n) - geschrieben);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        fehler = w < 0 ? errno : ENOSPC;
-        imOrdner = true;
-        ::close(kopie);
-        return -1;
-      }
-      geschrieben += static_cast<std::size_t>(w);
-    }
-    groesse += n;
-  }
-  ::close(kopie);
-  return -1;
-}
-
-// Why a copy failed: where its folder refused it, that folder is the name of the step.
-EInOutError KopieFehlt(const TKopie& kopie, std::u16string_view name) {
-  if (!kopie.ordner.empty()) return Fehler(kopie.fehler, u"Kopieren in den Ordner", kopie.ordner);
-  return Fehler(kopie.fehler, u"Kopieren von", name);
-}
-
-const TKopie* GefundeneKopie(const std::string& name) {
-  for (const TKopie& k : kopien) {
-    if (k.name == name) return &k;
-  }
-  return nullptr;
-}
-
-// The copy of the entry name, made from fd (already open on it) or by opening it.
-const TKopie& Kopie(const std::string& name, int fd = -1) {
-  if (const TKopie* k = GefundeneKopie(name)) return *k;
-  TKopie k{name};
-  const int quelle = fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (quelle < 0) k.fehler = errno;
-  if (quelle >= 0) {
-    bool imOrdner = false;
-    k.fd = KopiereGanz(quelle, k.groesse, k.fehler, imOrdner);
-    if (k.fd < 0) k.groesse = -1;
-    if (imOrdner) k.ordner = Temporaerordner();
-    if (fd < 0) ::close(quelle);
-  }
-  kopien.push_back(k);
-  return kopien.back();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The output's temporary name and the signals that must not leave it behind. One output file
@@ -172,7 +81,11 @@ bool EndetAbfangbar(int s) {
 #endif
       return true;
     default:
+#ifdef SIGRTMIN
       return s >= SIGRTMIN && s <= SIGRTMAX;
+#else
+      return false;
+#endif
   }
 }
 
@@ -260,13 +173,133 @@ class THalteSignale {
   sigset_t alt_;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Inputs that can be read only once.
+
+// The one input of a run that was copied because it is no ordinary file. fd is -1 when the
+// copy failed, with fehler saying why: the pipe has been read from, so it must not be opened
+// again.
+struct TKopie {
+  std::string name;
+  int fd = -1;
+  std::int64_t groesse = -1;
+  int fehler = 0;
+  std::string ordner{};  // where the copy could not be made, if that stopped it
+};
+std::vector<TKopie> kopien;
+
+bool NurEinmalLesbar(const struct stat& st) {
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISBLK(st.st_mode);
+}
+
+// The folder of the copies: $TMPDIR, else /tmp.
+std::string Temporaerordner() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+// A file in $TMPDIR, else /tmp, reached only through its descriptor: it vanishes with the
+// process however it ends, and it keeps memory constant however much the pipe delivers.
+// Where the system makes no file without a name, it gets one and loses it at once: nothing
+// ever opens it by a name, and a name kept until the end would leave the text behind when
+// the process is killed. The signals that would end the process are held in between, so that
+// only SIGKILL can leave the (empty) file there.
+int UnbenannteTemporaerdatei() {
+  const std::string ordner = Temporaerordner();
+  const int fd = posix::UnbenannteDatei(AT_FDCWD, ordner.c_str(), false);
+  if (fd >= 0) return fd;
+  std::string muster = ordner + "/.brldoppel-XXXXXX";
+  THalteSignale halten(true);
+  const int benannt = ::mkostemp(muster.data(), O_CLOEXEC);
+  if (benannt >= 0 && ::unlink(muster.c_str()) != 0) {
+    const int fehler = errno;
+    ::close(benannt);
+    errno = fehler;
+    return -1;
+  }
+  return benannt;
+}
+
+// Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
+// fehler the error that stopped the copy, with imOrdner where the copy's folder refused it.
+int KopiereGanz(int fd, std::int64_t& groesse, int& fehler, bool& imOrdner) {
+  const int kopie = UnbenannteTemporaerdatei();
+  imOrdner = kopie < 0;
+  if (kopie < 0) {
+    fehler = errno;
+    return -1;
+  }
+  std::vector<char> puffer(std::size_t{1} << 20);
+  groesse = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, puffer.data(), puffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      fehler = errno;
+      break;
+    }
+    if (n == 0) return kopie;
+    std::size_t geschrieben = 0;
+    while (geschrieben < static_cast<std::size_t>(n)) {
+      const ssize_t w = ::write(kopie, puffer.data() + geschrieben, static_cast<std::size_t>(n) - geschrieben);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        fehler = w < 0 ? errno : ENOSPC;
+        imOrdner = true;
+        ::close(kopie);
+        return -1;
+      }
+      geschrieben += static_cast<std::size_t>(w);
+    }
+    groesse += n;
+  }
+  ::close(kopie);
+  return -1;
+}
+
+// Why a copy failed: where its folder refused it, that folder is the name of the step.
+EInOutError KopieFehlt(const TKopie& kopie, std::u16string_view name) {
+  if (!kopie.ordner.empty()) return Fehler(kopie.fehler, u"Kopieren in den Ordner", kopie.ordner);
+  return Fehler(kopie.fehler, u"Kopieren von", name);
+}
+
+const TKopie* GefundeneKopie(const std::string& name) {
+  for (const TKopie& k : kopien) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+// The copy of the entry name, made from fd (already open on it) or by opening it.
+const TKopie& Kopie(const std::string& name, int fd = -1) {
+  if (const TKopie* k = GefundeneKopie(name)) return *k;
+  TKopie k{name};
+  const int quelle = fd >= 0 ? fd : ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (quelle < 0) k.fehler = errno;
+  if (quelle >= 0) {
+    bool imOrdner = false;
+    k.fd = KopiereGanz(quelle, k.groesse, k.fehler, imOrdner);
+    if (k.fd < 0) k.groesse = -1;
+    if (imOrdner) k.ordner = Temporaerordner();
+    if (fd < 0) ::close(quelle);
+  }
+  kopien.push_back(k);
+  return kopien.back();
+}
+
 // A hidden name beside the target: ".name.<six random letters>".
-// The letters come from the kernel's random source; where it fails, from the clock and the
-// process: the name is made with O_EXCL, so it need only be hard to guess, never unique.
+// The letters come from the system's random source; where it has none or it fails, from the
+// clock and the process: the name is made with O_EXCL, so it need only be hard to guess, never
+// unique.
 std::string ZufallsName(const std::string& basis) {
   constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char zufall[6];
-  if (::getrandom(zufall, sizeof zufall, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof zufall)) {
+#if BRLDOPPEL_HAT_GETENTROPY
+  const bool zufaellig = ::getentropy(zufall, sizeof zufall) == 0;
+#else
+  const bool zufaellig = false;
+#endif
+  if (!zufaellig) {
     struct timespec jetzt {};
     ::clock_gettime(CLOCK_MONOTONIC, &jetzt);
     std::uint64_t x = static_cast<std::uint64_t>(jetzt.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
@@ -306,9 +339,10 @@ class TFd {
   int fd_ = -1;
 };
 
-// A folder held for walking through it; it need not be readable.
+// A folder held for walking through it (kOrdnerHalten: where the system can, it need not be
+// readable).
 TFd HalteOrdner(int ordnerFd, const char* name) {
-  const int fd = ::openat(ordnerFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::openat(ordnerFd, name, kOrdnerHalten | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) throw Fehler(errno, u"Öffnen des Ordners", name);
   return TFd(fd);
 }
@@ -337,8 +371,8 @@ bool LegeAuf(std::vector<std::string>& stapel, const std::string& pfad) {
   return !teile.empty();
 }
 
-// The number of the descriptor that an entry of /proc/self/fd stands for; -1 for a name that
-// is not a number.
+// The number of the descriptor that an entry of the process's own folder of descriptors
+// stands for; -1 for a name that is not a number.
 int Deskriptornummer(const std::string& name) {
   if (name.empty() || name.size() > 9) return -1;
   int nummer = 0;
@@ -349,15 +383,18 @@ int Deskriptornummer(const std::string& name) {
   return nummer;
 }
 
-// True when the folder is this process's own folder of descriptors, where /dev/stdout,
-// /dev/fd/N, /proc/self/fd/N and /proc/thread-self/fd/N lead. Its entries look like links,
-// but what they read is no path that leads back to the open file, so they must never be
-// followed by hand.
-bool IstDeskriptorordner(const struct stat& ordner) {
-  for (const char* eigene : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+// True when the folder that ordnerFd holds is this process's own folder of descriptors, where
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N and /proc/thread-self/fd/N lead. Its entries stand
+// for open descriptors: where they look like links (Linux), what they read is no path that
+// leads back to the open file, and where they look like the files themselves (devfs), the
+// file's name is not known; so they are never followed by hand, and never replaced.
+bool IstDeskriptorordner(int ordnerFd, const std::string& name) {
+  struct stat ordner;
+  if (::fstat(ordnerFd, &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
+  for (const std::string& eigene : posix::Deskriptorordner()) {
     struct stat st;
-    if (::stat(eigene, &st) != 0) {
-      if (errno == ENOENT) continue;  // no /proc, or a kernel without thread-self
+    if (::stat(eigene.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;  // no such folder here, or a kernel without thread-self
       throw Fehler(errno, u"Prüfen von", eigene);
     }
     if (st.st_dev == ordner.st_dev && st.st_ino == ordner.st_ino) return true;
@@ -409,6 +446,18 @@ TOrt FindeOrt(const std::string& pfad) {
       ort.basis = name;
       return ort;
     }
+    // The process's own descriptors are reached through the descriptor itself.
+    const int nummer = Deskriptornummer(name);
+    if (nummer >= 0 && IstDeskriptorordner(ort.ordner.Get(), name)) {
+      if (letzte) {
+        ort.deskriptor = nummer;
+        return ort;
+      }
+      const int fd = ::openat(nummer, ".", kOrdnerHalten | O_CLOEXEC);
+      if (fd < 0) throw Fehler(errno, u"Öffnen des Ordners", name);
+      ort.ordner = TFd(fd);
+      continue;
+    }
     if (!S_ISLNK(st.st_mode)) {
       if (letzte) {
         ort.basis = name;
@@ -422,23 +471,11 @@ TOrt FindeOrt(const std::string& pfad) {
     if (::fstat(ort.ordner.Get(), &ordner) != 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
     // Any other link in /proc stands for an open file, a folder or a program of some
     // process: its text may name something else by now, or nothing at all ("x (deleted)").
-    // Of them only the process's own descriptors are reached, through the descriptor itself.
     const int proc = posix::IstProcfs(ort.ordner.Get());
     if (proc < 0) throw Fehler(errno, u"Prüfen des Ordners von", name);
     if (proc == 1 && !IstEigenerProzess(ordner, name)) {
-      const int nummer = Deskriptornummer(name);
-      if (nummer < 0 || !IstDeskriptorordner(ordner)) {
-        throw EInOutError::Regel(u"Verknüpfung in /proc abgelehnt", EACCES, u"Folgen der Verknüpfung",
-                                 posix::VonSystem(name));
-      }
-      if (letzte) {
-        ort.deskriptor = nummer;
-        return ort;
-      }
-      const int fd = ::openat(nummer, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) throw Fehler(errno, u"Öffnen des Ordners", name);
-      ort.ordner = TFd(fd);
-      continue;
+      throw EInOutError::Regel(u"Verknüpfung in /proc abgelehnt", EACCES, u"Folgen der Verknüpfung",
+                               posix::VonSystem(name));
     }
     const bool geteilt = (ordner.st_mode & S_ISVTX) != 0 && (ordner.st_mode & S_IWOTH) != 0;
     if (geteilt && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
@@ -477,22 +514,22 @@ void PruefeFremdeDatei(int ordnerFd, const struct stat& ziel, const std::string&
 // the usual permissions. Anything else that fails, fails the save: the output must not end up
 // with wider permissions than the file it replaces.
 void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
-  const TFd altFd(::openat(ordnerFd, basis.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (altFd.Get() < 0) {
+  struct stat alt;
+  if (::fstatat(ordnerFd, basis.c_str(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) throw Fehler(errno, u"Prüfen von", basis);
     const mode_t maske = ::umask(0);
     ::umask(maske);
     if (::fchmod(fd, 0666 & ~maske) != 0) throw Fehler(errno, u"Setzen der Rechte für", basis);
     return;
   }
-  struct stat alt;
-  if (::fstat(altFd.Get(), &alt) != 0) throw Fehler(errno, u"Prüfen von", basis);
   // A link that appeared since the path was walked must lend the file neither its owner nor
   // its place.
   if (S_ISLNK(alt.st_mode)) throw Fehler(ELOOP, u"Prüfen von", basis);
   PruefeFremdeDatei(ordnerFd, alt, basis);
   std::string acl;
-  if (posix::LiesZugriffsAcl(altFd.Get(), acl) != 0) throw Fehler(errno, u"Lesen der Zugriffsrechte von", basis);
+  if (posix::LiesZugriffsAcl(ordnerFd, basis, alt, acl) != 0) {
+    throw Fehler(errno, u"Lesen der Zugriffsrechte von", basis);
+  }
   if (::fchown(fd, alt.st_uid, alt.st_gid) != 0) {
     if (errno != EPERM) throw Fehler(errno, u"Setzen des Eigentümers für", basis);
     if (::fchown(fd, static_cast<uid_t>(-1), alt.st_gid) != 0 && errno != EPERM) {
@@ -516,7 +553,6 @@ void GibEigentumUndRechte(int fd, int ordnerFd, const std::string& basis) {
 
 // Gives the unnamed file a hidden name beside the target.
 void Benenne(int fd, int ordnerFd, const std::string& basis) {
-  const std::string verweis = FdPfad(fd);
   for (int versuch = 0; versuch < 100; ++versuch) {
     if (!TTemporaerName::Setze(ordnerFd, ZufallsName(basis))) {
       throw Fehler(ENAMETOOLONG, u"Benennen der Datei für", basis);
@@ -525,7 +561,7 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
     int fehler;
     {
       THalteSignale halten(true);  // as in TTemporaer::Oeffne
-      angelegt = ::linkat(AT_FDCWD, verweis.c_str(), ordnerFd, TTemporaerName::Name(), AT_SYMLINK_FOLLOW) == 0;
+      angelegt = posix::Benenne(fd, ordnerFd, TTemporaerName::Name()) == 0;
       fehler = errno;
       if (angelegt) TTemporaerName::Angelegt();
     }
@@ -540,6 +576,7 @@ void Benenne(int fd, int ordnerFd, const std::string& basis) {
 // ziel's, for the context of an error.
 void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& name) {
   off_t lesen = 0, schreiben = 0;
+#if BRLDOPPEL_HAT_COPY_FILE_RANGE
   while (static_cast<std::uint64_t>(lesen) < anzahl) {
     const std::size_t rest = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, 1u << 30));
     const ssize_t n = ::copy_file_range(von, &lesen, ziel, &schreiben, rest, 0);
@@ -549,24 +586,57 @@ void KopiereBytes(int von, int ziel, std::uint64_t anzahl, const std::string& na
     if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP) {
       throw Fehler(errno, u"Kopieren nach", name);
     }
-    // Where the kernel cannot copy between these two files, the bytes come through here.
-    std::vector<char> puffer(std::size_t{1} << 20);
-    while (static_cast<std::uint64_t>(lesen) < anzahl) {
-      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, puffer.size()));
-      const ssize_t gelesen = ::pread(von, puffer.data(), jetzt, lesen);
-      if (gelesen < 0 && errno == EINTR) continue;
-      if (gelesen <= 0) throw Fehler(gelesen < 0 ? errno : EIO, u"Kopieren nach", name);
-      for (ssize_t fertig = 0; fertig < gelesen;) {
-        const ssize_t w = ::pwrite(ziel, puffer.data() + fertig, static_cast<std::size_t>(gelesen - fertig), schreiben);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) throw Fehler(w < 0 ? errno : ENOSPC, u"Kopieren nach", name);
-        fertig += w;
-        schreiben += w;
-      }
-      lesen += gelesen;
+    break;
+  }
+#endif
+  // Where the kernel cannot copy between these two files, or the system has no such call, the
+  // bytes come through here.
+  if (static_cast<std::uint64_t>(lesen) >= anzahl) return;
+  std::vector<char> puffer(std::size_t{1} << 20);
+  while (static_cast<std::uint64_t>(lesen) < anzahl) {
+    const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(anzahl - lesen, puffer.size()));
+    const ssize_t gelesen = ::pread(von, puffer.data(), jetzt, lesen);
+    if (gelesen < 0 && errno == EINTR) continue;
+    if (gelesen <= 0) throw Fehler(gelesen < 0 ? errno : EIO, u"Kopieren nach", name);
+    for (ssize_t fertig = 0; fertig < gelesen;) {
+      const ssize_t w = ::pwrite(ziel, puffer.data() + fertig, static_cast<std::size_t>(gelesen - fertig), schreiben);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) throw Fehler(w < 0 ? errno : ENOSPC, u"Kopieren nach", name);
+      fertig += w;
+      schreiben += w;
     }
+    lesen += gelesen;
   }
 }
+
+// Removes the last Anzahl bytes of the open file fd; Name is its name for an error.
+void Kuerze(int fd, std::uint64_t Anzahl, std::u16string_view Name) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  // What ftruncate itself would say of a file that is no ordinary one, or of an end before
+  // the start.
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < Anzahl) {
+    throw Fehler(EINVAL, u"Kürzen von", Name);
+  }
+  const auto laenge = static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl);
+  if (::ftruncate(fd, laenge) != 0) throw Fehler(errno, u"Kürzen von", Name);
+}
+
+// The times of the last change to the file and to its entry, to the nanosecond where the
+// system keeps them so (POSIX.1-2008's st_mtim, macOS's st_mtimespec), else to the second.
+std::int64_t Nanosekunden(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+#if BRLDOPPEL_HAT_ST_MTIM
+std::int64_t Aenderungszeit(const struct stat& st) { return Nanosekunden(st.st_mtim); }
+std::int64_t Statuszeit(const struct stat& st) { return Nanosekunden(st.st_ctim); }
+#elif BRLDOPPEL_HAT_ST_MTIMESPEC
+std::int64_t Aenderungszeit(const struct stat& st) { return Nanosekunden(st.st_mtimespec); }
+std::int64_t Statuszeit(const struct stat& st) { return Nanosekunden(st.st_ctimespec); }
+#else
+std::int64_t Aenderungszeit(const struct stat& st) { return static_cast<std::int64_t>(st.st_mtime) * 1000000000; }
+std::int64_t Statuszeit(const struct stat& st) { return static_cast<std::int64_t>(st.st_ctime) * 1000000000; }
+#endif
 
 // Whether two descriptions name the same file.
 bool DieselbeDatei(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -612,15 +682,7 @@ void KopiereAnOrt(int von, int ziel, int ordnerFd, const std::string& name) {
   struct stat alt;
   if (::fstat(ziel, &alt) != 0) throw Fehler(errno, u"Prüfen von", name);
   if (!S_ISREG(alt.st_mode)) throw Fehler(EINVAL, u"Prüfen von", name);
-  if (neu.st_size > alt.st_size) {
-    int reserviert;
-    while ((reserviert = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, neu.st_size)) != 0 && errno == EINTR) {
-    }
-    // A file system that cannot reserve space is written without.
-    if (reserviert != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-      throw Fehler(errno, u"Reservieren von Platz für", name);
-    }
-  }
+  if (posix::SichereRaum(ziel, alt.st_size, neu.st_size) != 0) throw Fehler(errno, u"Reservieren von Platz für", name);
   THalteSignale halten;
   KopiereBytes(von, ziel, static_cast<std::uint64_t>(neu.st_size), name);
   if (::ftruncate(ziel, neu.st_size) != 0) throw Fehler(errno, u"Kürzen von", name);
@@ -723,16 +785,9 @@ class TDaneben : public TAusgabeart {
 // ends, until the commit links it to a hidden name.
 class TNeu final : public TDaneben {
  public:
-  // -1 where the file system cannot make one.
-  static int Oeffne(int ordnerFd) {
-#ifdef O_TMPFILE
-    return ::openat(ordnerFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#else
-    (void)ordnerFd;
-    errno = EOPNOTSUPP;
-    return -1;
-#endif
-  }
+  // -1 where the system or the file system cannot make one that can be named (the portable
+  // build: never one; the hidden temporary file takes over).
+  static int Oeffne(int ordnerFd) { return posix::UnbenannteDatei(ordnerFd, ".", true); }
 
  protected:
   void GibVerstecktenNamen(int datei, int ordnerFd, const std::string& basis) const override {
@@ -821,15 +876,7 @@ void KuerzeDatei(std::u16string_view Name, std::uint64_t Anzahl) {
   const std::string n = Nativ(Name);
   const TFd datei(::open(n.c_str(), O_RDWR | O_CLOEXEC));
   if (datei.Get() < 0) throw Fehler(errno, u"Öffnen von", Name);
-  struct stat st;
-  if (::fstat(datei.Get(), &st) != 0) throw Fehler(errno, u"Kürzen von", Name);
-  // What ftruncate itself would say of a file that is no ordinary one, or of an end before
-  // the start.
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) < Anzahl) {
-    throw Fehler(EINVAL, u"Kürzen von", Name);
-  }
-  const auto laenge = static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - Anzahl);
-  if (::ftruncate(datei.Get(), laenge) != 0) throw Fehler(errno, u"Kürzen von", Name);
+  Kuerze(datei.Get(), Anzahl, Name);
   // The close is not looked at: the file is cut.
 }
 
@@ -897,9 +944,7 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
   if (fd_ < 0) return {};
   struct stat st;
   if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", name_);
-  return {static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+  return {static_cast<std::int64_t>(st.st_size), Aenderungszeit(st), Statuszeit(st)};
 }
 
 // The save's steps: walk the target's path and hold its folder, then open the first kind of
@@ -908,7 +953,7 @@ TEingabedatei::TStand TEingabedatei::Stand() const {
 // temporary one, or a temporary copy that is copied into the target in place once it is
 // complete.
 TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eingabe)
-    : ziel_(Name), arbeitsname_(Name) {
+    : ziel_(Name) {
   const std::string gesucht = Nativ(Name);
   if (gesucht.empty()) throw Fehler(ENOENT, u"Öffnen von", Name);
   // The input as it is open, to be compared with the target that the walk reaches: a name
@@ -967,8 +1012,6 @@ TAusgabedatei::TAusgabedatei(std::u16string_view Name, const TEingabedatei* Eing
     waehle(TArt::AnOrt, kAnOrt);
   }
   fd_ = fd;
-  // The name that reaches this very file, whatever happens to the names in its folder.
-  arbeitsname_ = posix::VonSystem(FdPfad(fd));
 }
 
 TAusgabedatei::~TAusgabedatei() {
@@ -1019,8 +1062,22 @@ void TAusgabedatei::SchreibeStuecke(const std::string_view* Stuecke, std::size_t
   }
 }
 
-// The descriptor stays open: an unnamed file would vanish with it.
+// The descriptor stays open: an unnamed file would vanish with it, and the cut goes through it.
 void TAusgabedatei::BeendeSchreiben() {}
+
+std::int64_t TAusgabedatei::Groesse() const {
+  if (fd_ < 0) throw Fehler(EBADF, u"Prüfen von", ziel_);
+  struct stat st;
+  if (::fstat(static_cast<int>(fd_), &st) != 0) throw Fehler(errno, u"Prüfen von", ziel_);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+// Through the descriptor, the cut reaches the file written and no other, whatever the names
+// in its folder lead to by now, and it needs no name for a file that has none yet.
+void TAusgabedatei::Kuerze(std::uint64_t Anzahl) {
+  if (fd_ < 0) throw Fehler(EBADF, u"Kürzen von", ziel_);
+  plattform::Kuerze(static_cast<int>(fd_), Anzahl, ziel_);
+}
 
 void TAusgabedatei::Uebernimm() {
   if (fd_ < 0 || uebernommen_) return;

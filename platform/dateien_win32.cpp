@@ -389,6 +389,10 @@ void TAusgabedatei::BeendeSchreiben() {
   if (!::CloseHandle(h)) throw Fehler(::GetLastError(), u"Schließen von", ziel_);
 }
 
+std::int64_t TAusgabedatei::Groesse() const { return Dateigroesse(arbeitsname_); }
+
+void TAusgabedatei::Kuerze(std::uint64_t Anzahl) { KuerzeDatei(arbeitsname_, Anzahl); }
+
 void TAusgabedatei::Uebernimm() {
   if (uebernommen_) return;
   if (fd_ != -1) {

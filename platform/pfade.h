@@ -23,7 +23,8 @@ bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2);
 
 /// The name by which the file routines reach what Name stands for as the input (Ausgabe
 /// false) or as the output. On POSIX "-" alone is standard input or standard output, reached
-/// through the process's own descriptor (/proc/self/fd/0, /proc/self/fd/1); "./-" is a file.
+/// through the process's own descriptor (Linux: /proc/self/fd/0, /proc/self/fd/1; elsewhere
+/// /dev/fd/0, /dev/fd/1); "./-" is a file.
 /// Every other name, and every name on Windows, is itself.
 std::u16string Dateiname(std::u16string_view Name, bool Ausgabe);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/namen_posix.h"
+#include "platform/procfs_posix.h"
 
 namespace plattform {
 namespace {
@@ -73,7 +74,7 @@ bool DieselbeDatei(std::u16string_view Name1, std::u16string_view Name2) {
 
 std::u16string Dateiname(std::u16string_view Name, bool Ausgabe) {
   if (Name != u"-") return std::u16string(Name);
-  return Ausgabe ? u"/proc/self/fd/1" : u"/proc/self/fd/0";
+  return posix::VonSystem(posix::Deskriptorordner().front() + (Ausgabe ? "/1" : "/0"));
 }
 
 bool FuehrtZurStandardausgabe(std::u16string_view Name) {

@@ -10,6 +10,7 @@
 
 #include "platform/region.h"
 #include "platform/namen_posix.h"
+#include "platform/procfs_posix.h"
 
 namespace plattform {
 namespace {
@@ -47,14 +48,11 @@ std::vector<std::u16string> Argumente() { return argumente; }
 
 bool LangeOptionenUeblich() { return true; }
 
+// The program file as the system names it (Linux: /proc/self/exe), else the name it was
+// started by.
 std::u16string Programmdateiname() {
-  std::string puffer(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", puffer.data(), puffer.size());
-  if (n > 0 && static_cast<std::size_t>(n) < puffer.size()) {
-    puffer.resize(static_cast<std::size_t>(n));
-    return LetzteKomponente(posix::VonSystem(puffer));
-  }
-  return LetzteKomponente(aufrufname);
+  const std::string pfad = posix::Programmpfad();
+  return LetzteKomponente(pfad.empty() ? aufrufname : posix::VonSystem(pfad));
 }
 
 int Ausgangsstatus(TAusgang Ausgang) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/merkmale_posix.h"
 #include "platform/namen_posix.h"
 
 namespace plattform {
@@ -64,7 +65,11 @@ std::u16string Systemtext(int Fehlercode) {
   if (loc == static_cast<locale_t>(0)) loc = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) return posix::VonSystem(std::strerror(Fehlercode));
   const std::string satz = ::nl_langinfo_l(CODESET, loc);
+#if BRLDOPPEL_HAT_STRERROR_L
   const std::u16string text = NachUtf16(::strerror_l(Fehlercode, loc), satz.c_str());
+#else
+  const std::u16string text = NachUtf16(std::strerror(Fehlercode), satz.c_str());  // in the process's locale
+#endif
   ::freelocale(loc);
   return text;
 }

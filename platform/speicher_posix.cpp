@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/merkmale_posix.h"
+
 namespace plattform {
 namespace {
 
@@ -25,7 +27,9 @@ void* GrossAnfordern(std::size_t Bytes) {
   if (ausgerichtet > anfang) ::munmap(roh, ausgerichtet - anfang);
   const std::size_t rest = kSeite - (ausgerichtet - anfang);
   if (rest > 0) ::munmap(reinterpret_cast<void*>(ausgerichtet + groesse), rest);
+#if BRLDOPPEL_HAT_MADV_HUGEPAGE
   ::madvise(reinterpret_cast<void*>(ausgerichtet), groesse, MADV_HUGEPAGE);
+#endif
   return reinterpret_cast<void*>(ausgerichtet);
 }
 

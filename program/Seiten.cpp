@@ -106,7 +106,7 @@ bool SpeichereOutdatei() {
     // What was counted in the first pass must still hold for what was written.
     if (!InListe->Unveraendert()) throw plattform::EInOutError(u"Die Indatei hat sich während des Laufs verändert");
     datei.BeendeSchreiben();
-    if (!datei.Direkt() && !LxFiles::SchneideDateiendeAb(datei.Arbeitsname())) {
+    if (!datei.Direkt() && !LxFiles::SchneideDateiendeAb(datei)) {
       throw plattform::EInOutError(u"Das Dateiende konnte nicht abgeschnitten werden");
     }
     datei.Uebernimm();

@@ -85,6 +85,13 @@ if ((release_gebaut == 0)) && schritt deb deb_pruefen; then
   zusammenfassung+=("deb        gebaut, installiert, läuft, entfernt")
 fi
 
+# The portable POSIX forms, built on Linux in place of Linux's own: the unit tests, the rows
+# of the end-to-end tables that do not depend on the kernel of the scans (the platform's rows),
+# and the fault injection. This shows that the portable forms work; it cannot show that the
+# tree builds on another system, since glibc declares every call the portable forms avoid.
+schritt portabel cmake --workflow --preset portabel
+ergebnis portabel
+
 # lintian, as a Debian maintainer runs it: no error and no warning; what it says is logged.
 lintian_pruefen() {
   lintian --pedantic --info --fail-on error,warning build/release/brldoppel_*.deb

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "platform/dateien.h"
 #include "tests/Hilfen.h"
 
 namespace {
@@ -46,6 +47,28 @@ TEST(LxFiles, SchneideDateiendeAbRemovesTheLastTwoBytes) {
   ASSERT_EQ(worked.size(), 23u);
   EXPECT_TRUE(LxFiles::SchneideDateiendeAb(ordner.Schreibe("23", worked)));
   EXPECT_EQ(ordner.Lies("23"), worked.substr(0, 21));
+}
+
+// The save's cut goes through the file it writes: the same rule, before the file has taken the
+// target's place.
+TEST(LxFiles, SchneideDateiendeAbCutsTheFileBeingSaved) {
+  const std::string worked = "A\r\nB\r\nC\r\n\r\n\r\nA\r\nB\r\nC\f\r\n";
+  const struct {
+    std::string geschrieben;
+    bool geschnitten;
+    std::string danach;
+  } faelle[] = {{"", false, ""}, {"x", false, "x"}, {"\r\n", true, ""}, {worked, true, worked.substr(0, 21)}};
+  for (const auto& fall : faelle) {
+    testhilfen::TTempOrdner ordner;
+    const std::u16string ziel = ordner.Schreibe("aus.brl", "alt");
+    plattform::TAusgabedatei datei(ziel);
+    datei.Schreibe(fall.geschrieben);
+    datei.BeendeSchreiben();
+    EXPECT_EQ(LxFiles::SchneideDateiendeAb(datei), fall.geschnitten) << fall.geschrieben.size();
+    EXPECT_EQ(ordner.Lies("aus.brl"), "alt");
+    datei.Uebernimm();
+    EXPECT_EQ(ordner.Lies("aus.brl"), fall.danach);
+  }
 }
 
 #if !defined(_WIN32)

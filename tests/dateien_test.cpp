@@ -12,6 +12,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/procfs_posix.h"
 #include "platform/stuecke_posix.h"
 #endif
 
@@ -124,14 +125,21 @@ TEST(Dateien, ARefusalKeepsTheSystemsCodeAndTheName) {
 }
 
 // On POSIX "-" alone stands for standard input as the first name and for standard output as
-// the second; every other name is itself, and Windows keeps "-" as a file name.
+// the second, named in the process's own folder of descriptors (Linux: /proc/self/fd; the
+// portable build: /dev/fd); every other name is itself, and Windows keeps "-" as a file name.
 TEST(Pfade, DashStandsForStandardInputAndOutput) {
+#if defined(_WIN32)
+  const std::u16string eigene;
+#else
+  const std::string ordner = plattform::posix::Deskriptorordner().front();
+  const std::u16string eigene(ordner.begin(), ordner.end());
+#endif
   const struct {
     std::u16string name;
     bool ausgabe;
     std::u16string posix;
   } faelle[] = {
-      {u"-", false, u"/proc/self/fd/0"}, {u"-", true, u"/proc/self/fd/1"}, {u"./-", false, u"./-"},
+      {u"-", false, eigene + u"/0"}, {u"-", true, eigene + u"/1"}, {u"./-", false, u"./-"},
       {u"./-", true, u"./-"},           {u"--", true, u"--"},              {u"-.brl", false, u"-.brl"},
       {u"a/-", true, u"a/-"},           {u" -", false, u" -"},
   };

@@ -27,4 +27,14 @@ bool SchneideDateiendeAb(std::u16string_view Name) {
   }
 }
 
+bool SchneideDateiendeAb(plattform::TAusgabedatei& Datei) {
+  try {
+    if (Datei.Groesse() <= 1) return false;
+    Datei.Kuerze(2);
+    return true;
+  } catch (const plattform::EInOutError&) {
+    return false;
+  }
+}
+
 }  // namespace LxFiles

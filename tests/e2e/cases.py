@@ -100,7 +100,7 @@ class Case:
                  console_checked=True, stdout=None, check=None, kill_at_save=False,
                  files_after_any=None, tmpfs=False, stdin=None, shell=None, user=None,
                  binary_as_nobody=False, err="", console_on_stderr=False, fifo=None, env=None,
-                 text=False):
+                 text=False, may_leave=None, portable=None):
         self.name = name
         self.args = args
         self._console = console
@@ -132,6 +132,23 @@ class Case:
         # about (an encoding, a line end, a page, a long line, an invalid character). Such rows
         # run under each kernel; the others once.
         self.text = text
+        # (pattern, bytes): a new entry whose name matches the pattern and whose bytes begin
+        # those bytes may remain, as a killed run of the portable build leaves its hidden file.
+        self.may_leave = may_leave
+        # What the row expects of the portable POSIX build (run_e2e.py --portable): a text, the
+        # reason the row says nothing of it and is skipped; or the arguments whose values
+        # differ there, such as the console text and the cause of a refusal.
+        self.portable = portable
+
+    def for_build(self, config):
+        """The row as the build under test must meet it."""
+        if not config.portable or not isinstance(self.portable, dict):
+            return self
+        import copy
+        row = copy.copy(self)
+        for name, value in self.portable.items():
+            setattr(row, {"console": "_console", "err": "_err"}.get(name, name), value)
+        return row
 
     def console(self, program):
         return self._console(program) if callable(self._console) else self._console
@@ -154,6 +171,8 @@ class Case:
     def skip_reason(self, config):
         if config.platform not in self.platforms:
             return f"not on {config.platform}"
+        if config.portable and isinstance(self.portable, str):
+            return self.portable
         if "as" in self.limits and config.no_address_limit:
             return "address-space limit not usable in this build"
         if self.binary_as_nobody and os.geteuid() == 0 and not shutil.which("setpriv"):
@@ -507,6 +526,38 @@ def pipeline_cases():
                    files={"test.brl": WORKED}, files_after={"zu/test2.brl": WORKED_OUT},
                    setup=longer_locked_output, check=same_inode, as_nobody=True, **platform)
 
+    # A folder that may be searched but not read is held without reading it where the system
+    # can (Linux's O_PATH, POSIX's O_SEARCH); the portable build on a system with neither, such
+    # as Linux without O_PATH, must open it for reading and is refused there. The folder is
+    # made readable again before the files are compared.
+    def search_only(mode, with_output):
+        def setup(d):
+            os.makedirs(os.path.join(d, "nur"))
+            if with_output:
+                write(d, "nur/test2.brl", b"alt")
+                os.chmod(os.path.join(d, "nur/test2.brl"), 0o666)
+            os.chmod(os.path.join(d, "nur"), mode)
+        return setup
+
+    def readable_again(d):
+        os.chmod(os.path.join(d, "nur"), 0o755)
+        return []
+    refused_there = dict(console=lambda p: banner(p) + settings("test.brl", "nur/test2.brl")
+                         + save_failed("test.brl", "nur/test2.brl"),
+                         err=cause("Outdatei", "nur/test2.brl", EACCES), files_after={})
+    yield Case("a folder that may be searched and written but not read takes the new output",
+               ["test.brl", "nur/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "nur/test2.brl") + run_ok("test.brl", "nur/test2.brl"),
+               files={"test.brl": WORKED}, files_after={"nur/test2.brl": WORKED_OUT},
+               setup=search_only(0o333, False), check=readable_again, as_nobody=True,
+               portable=refused_there, **posix_only())
+    yield Case("a folder that may only be searched: its writable output is written in place",
+               ["test.brl", "nur/test2.brl"],
+               lambda p: banner(p) + settings("test.brl", "nur/test2.brl") + run_ok("test.brl", "nur/test2.brl"),
+               files={"test.brl": WORKED}, files_after={"nur/test2.brl": WORKED_OUT},
+               setup=search_only(0o111, True), check=readable_again, as_nobody=True,
+               portable=refused_there, **posix_only())
+
     # The save locks the target before it writes in place: the test holds that lock itself,
     # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),
     # removes the target and lets go. The bytes would go into a file without a name.
@@ -662,13 +713,16 @@ def output_target_cases():
 
     # Killed during a large save, the folder holds the old or the complete new output. The
     # fault-injection test kills the run at every one of its system calls in turn.
+    # The portable build has no file without a name: a kill, which no handler sees, may leave
+    # the hidden temporary file beside the target, holding part of the output.
     line = b"x" * 38 + b"\r\n"
     book = line * (1 << 20)
+    new = book + b"\r\n\r\n" + book[:-2] + b"\x0c"
     yield Case("killed during a large save", ["test.brl", "test2.brl"], "",
                files={"test.brl": book, "test2.brl": b"alt"}, console_checked=False,
                kill_at_save=True, status=None, tmpfs=True,
-               files_after_any=[{}, {"test2.brl": book + b"\r\n\r\n" + book[:-2] + b"\x0c"}],
-               **posix_only())
+               files_after_any=[{}, {"test2.brl": new}],
+               portable=dict(may_leave=(r"\.test2\.brl\.[A-Za-z0-9]{6}", new + b"\r\n")), **posix_only())
 
 
 def shared_folder_cases():
@@ -804,7 +858,13 @@ def descriptor_output_cases():
                lambda p: console("/proc/thread-self/fd/1", p),
                shell='exec "$0" test.brl /proc/thread-self/fd/1 >> log.txt', console_on_stderr=True,
                files={"test.brl": WORKED, "log.txt": b"alt\n"},
-               files_after={"log.txt": b"alt\n" + WORKED_OUT}, **posix_only())
+               files_after={"log.txt": b"alt\n" + WORKED_OUT},
+               # It knows the process's descriptors only as /dev/fd, which leads to the
+               # process's folder, not the thread's: the thread's is another link in /proc.
+               portable=dict(console=lambda p: banner(p) + settings("test.brl", "/proc/thread-self/fd/1")
+                             + save_failed("test.brl", "/proc/thread-self/fd/1"),
+                             err=cause("Outdatei", "/proc/thread-self/fd/1", PROC_REFUSED), files_after={}),
+               **posix_only())
     # Links in /proc that are not the process's own descriptors are never followed by their
     # text: it names what another process holds, or where this one stands.
     yield Case("another process's descriptor in /proc is refused", [],
@@ -971,7 +1031,8 @@ def permission_cases():
         return Case(name, ["test.brl", out],
                     lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out),
                     files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
-                    user="u1", needs=lambda c: Users.missing(acl=True), **posix_only())
+                    user="u1", needs=lambda c: Users.missing(acl=True),
+                    portable="the portable build keeps no access ACL: POSIX has none", **posix_only())
 
     yield acl_row("an ACL entry that shuts a user out is kept", f"u:{U.u2}:---")
     yield acl_row("an ACL's group without rights under a mask is kept", f"u:{U.u2}:r--,g::---,m::r--")

@@ -30,6 +30,14 @@ else, and the run must end by that signal.
 
 The new output is what the binary writes in a plain run into an ordinary file.
 
+With --portable the binary is the portable POSIX build (BRLDOPPEL_PORTABEL), and what only
+Linux has must not appear in its calls: no file without a name (O_TMPFILE), no O_PATH, no
+copy_file_range or fallocate, no extended attributes, no /proc/self/exe. Its save writes a
+hidden temporary file beside the target from the start, and a copy in TMPDIR under a name it
+removes at once; a kill, which no handler sees, may leave such a file from the call after it
+is made up to the one that removes or renames it, holding part of what was written, and a
+failed removal leaves it as well. It keeps no access ACL (POSIX has none).
+
 Exit status: 0 all runs as expected, 1 any failure, 77 ptrace is not allowed here (skipped).
 """
 
@@ -82,8 +90,16 @@ RENAMES = {"rename", "renameat", "renameat2"}
 LINKS = {"link", "linkat"}
 # Calls whose failure the save must never pass over; EIO is no refusal that fchown may meet.
 MUST_SUCCEED = {"fsync", "fdatasync", "fchmod", "fchown"} | LINKS | RENAMES
-# The calls with which the target starts to change: the rename over it, or the copy in place.
-CHANGES_TARGET = RENAMES | {"copy_file_range"}
+# The calls with which the target starts to change: the rename over it, or the copy in place
+# (pwrite64 where the kernel does not copy, as in the portable build).
+CHANGES_TARGET = RENAMES | {"copy_file_range", "pwrite64"}
+
+# Set by --portable: the binary is the portable POSIX build.
+PORTABLE = False
+# What only Linux has, by the call or by what its line shows.
+LINUX_ONLY_CALLS = {"copy_file_range", "fallocate", "getxattr", "lgetxattr", "fgetxattr", "setxattr",
+                    "lsetxattr", "fsetxattr", "removexattr", "lremovexattr", "fremovexattr"}
+LINUX_ONLY_TEXTS = ("O_TMPFILE", "O_PATH", '"/proc/self/exe"', "MADV_HUGEPAGE")
 
 # The dynamic loader ends a run it cannot load with this text on standard error and status
 # 127; the program's own code has not run then.
@@ -207,6 +223,10 @@ class SignalScenario:
     ready: object                   # (root, scenario) -> True once the signal may come
     signals: tuple
     no_unnamed_file: bool = False   # the output's folder makes no unnamed file (O_TMPFILE fails)
+    hold_portable: str = None       # the call held in the portable build, where it differs
+
+    def held(self):
+        return self.hold_portable if PORTABLE and self.hold_portable else self.hold
 
 
 def target_changed(root, scenario):
@@ -236,7 +256,7 @@ SIGNAL_SCENARIOS = [
     SignalScenario("in place: a signal during the copy",
                    Scenario("in place, longer old output", ansi_book(), "zu/doppelt.brl",
                             old=OLD_LONG, locked_folder=True),
-                   "copy_file_range", target_changed, HELD_SIGNALS),
+                   "copy_file_range", target_changed, HELD_SIGNALS, hold_portable="pwrite64"),
     SignalScenario("no unnamed file: a signal while the hidden name exists",
                    Scenario("hidden name", ansi_book(), "doppelt.brl", old=OLD_LONG),
                    "fsync", hidden_name_made, HELD_SIGNALS + FAULT_SIGNALS, no_unnamed_file=True),
@@ -411,10 +431,10 @@ class Runner:
         try:
             scenario.prepare(root)
             before = snapshot(root)
-            traced = [ss.hold] + (["openat"] if ss.no_unnamed_file else [])
+            traced = [ss.held()] + (["openat"] if tmpfile_call else [])
             command = ["strace", "-f", "-q", "-o", log, "-e", "trace=" + ",".join(traced),
-                       "-e", f"inject={ss.hold}:delay_exit={HOLD_MICROSECONDS}:when=1"]
-            if ss.no_unnamed_file:
+                       "-e", f"inject={ss.held()}:delay_exit={HOLD_MICROSECONDS}:when=1"]
+            if tmpfile_call:
                 command += ["-e", f"inject=openat:error=EOPNOTSUPP:when={tmpfile_call}"]
             if scenario.as_nobody():
                 command += ["-u", "nobody"]
@@ -497,7 +517,7 @@ def read_text(path):
 # ---------------------------------------------------------------------------------------------
 # The checks.
 
-def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, change=None):
+def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, change=None, named=frozenset()):
     """What went wrong in one run, as a list of texts. change: the index of the call with which
     the target starts to change, None where none does."""
     problems = []
@@ -539,7 +559,7 @@ def check(scenario, mode, run, before, after, new, hidden_allowed, call=None, ch
         if text:
             problems.append(text)
 
-    problems += leftovers(scenario, before, after, new, hidden_allowed)
+    problems += leftovers(scenario, before, after, new, hidden_allowed, named)
     if mode == "reference":
         if run.status != 0:
             problems.append(f"the run without a fault failed ({run.ended})")
@@ -560,8 +580,11 @@ def output_outcome(scenario, before, after, new):
         if have != want:
             return "new", (f"the new output has owner {have[0]}:{have[1]} and mode {have[2]:04o},"
                            f" expected {want[0]}:{want[1]} and {want[2]:04o}")
+        # The portable build keeps no ACL in a new file; the old file written in place keeps
+        # its own.
         want_acl = old.acl if old is not None else None
-        if got.acl != want_acl:
+        wants = (want_acl, None) if PORTABLE else (want_acl,)
+        if got.acl not in wants:
             return "new", f"the new output has the access ACL {got.acl!r}, expected {want_acl!r}"
         return "new", None
     if old is not None and got.data == old.data:
@@ -590,7 +613,10 @@ def pipe_problem(console, new):
             f" new output: {console[:80]!r}")
 
 
-def leftovers(scenario, before, after, new, hidden_allowed):
+def leftovers(scenario, before, after, new, hidden_allowed, named=frozenset()):
+    """What the run left or changed besides the output. hidden_allowed: the new file, linked to
+    its hidden name, may remain complete; named: the kinds of temporary file (temporary_kind)
+    that may remain under their names, holding part of what was written."""
     problems, hidden = [], []
     target = scenario.output
     for name in sorted(set(before) | set(after)):
@@ -610,6 +636,10 @@ def leftovers(scenario, before, after, new, hidden_allowed):
         ours = (target is not None and folder == os.path.dirname(target)
                 and re.fullmatch(re.escape("." + os.path.basename(target)) + r"\.[A-Za-z0-9]{6}", base))
         if hidden_allowed and ours and len(hidden) == 1 and after[name].data == new:
+            continue
+        data = after[name].data
+        if (temporary_kind(name, scenario) in named and data is not None
+                and ((new + b"\r\n").startswith(data) or scenario.book.startswith(data))):
             continue
         problems.append(f"left behind: {name} ({after[name].describe()})")
     return problems
@@ -650,6 +680,46 @@ def order_problems(calls):
     if not any(i > rename.index and fd == folder for i, fd in fds("fsync")):
         problems.append(f"the folder (descriptor {folder}) is not synced after the rename")
     return problems
+
+
+def temporary_kind(path, scenario):
+    """Which of the save's temporary files a path names, by its last component: "hidden" beside
+    the target, "copy" in TMPDIR; None for any other."""
+    base = os.path.basename(path)
+    if scenario.output and re.fullmatch(re.escape("." + os.path.basename(scenario.output)) + r"\.[A-Za-z0-9]{6}", base):
+        return "hidden"
+    if re.fullmatch(r"\.brldoppel-[A-Za-z0-9]{6}", base):
+        return "copy"
+    return None
+
+
+QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def named_temporaries(calls, scenario):
+    """The portable build's temporary files under a name: for each call, the kinds that exist
+    on entry to it (made by an open with O_CREAT and O_EXCL, not yet removed or renamed), and
+    for each call that removes one, its kind."""
+    on_entry, removes, existing = {}, {}, set()
+    for c in calls:
+        on_entry[c.index] = frozenset(existing)
+        names = QUOTED.findall(c.line)
+        kind = temporary_kind(names[0], scenario) if names else None
+        if kind is None:
+            continue
+        if c.name in ("open", "openat") and "O_CREAT" in c.line and "O_EXCL" in c.line and c.succeeded:
+            existing.add(kind)
+        elif c.name in {"unlink", "unlinkat"} | RENAMES:
+            if c.name in ("unlink", "unlinkat"):
+                removes[c.index] = kind
+            if c.succeeded:
+                existing.discard(kind)
+    return on_entry, removes
+
+
+def linux_only_calls(calls):
+    """The calls of a run that only Linux has, which the portable build must not make."""
+    return [c for c in calls if c.name in LINUX_ONLY_CALLS or any(t in c.line for t in LINUX_ONLY_TEXTS)]
 
 
 def hidden_name_allowed(calls):
@@ -714,7 +784,11 @@ def main():
     parser.add_argument("-k", default="", help="only scenarios whose name holds this text")
     parser.add_argument("--mode", choices=["fail", "kill", "signal"], help="only this mode")
     parser.add_argument("--call", help="only this call, as NAME#K")
+    parser.add_argument("--portable", action="store_true",
+                        help="the binary is the portable POSIX build (BRLDOPPEL_PORTABEL)")
     config = parser.parse_args()
+    global PORTABLE
+    PORTABLE = config.portable
 
     reason = ptrace_usable()
     if reason:
@@ -783,7 +857,12 @@ def run_all(config, started):
         order = order_problems(calls)
         if order:
             failures.append((s, "reference", None, order, run))
+        if PORTABLE:
+            linux = linux_only_calls(calls)
+            if linux:
+                failures.append((s, "reference", None, ["a call only Linux has: " + c.line[:110] for c in linux], run))
         hidden = hidden_name_allowed(calls)
+        on_entry, removes = named_temporaries(calls, s) if PORTABLE else ({}, {})
         change = change_of(calls)
         for c in calls:
             if config.call and config.call != f"{c.name}#{c.k}":
@@ -791,19 +870,23 @@ def run_all(config, started):
             for mode in modes:
                 if mode == "fail" and c.name in NEVER_FAILS:
                     continue
-                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls), change))
+                if mode == "kill":
+                    named = on_entry.get(c.index, frozenset())
+                else:
+                    named = frozenset({removes[c.index]}) if c.index in removes else frozenset()
+                jobs.append((s, mode, c, c.index in hidden and mode == "kill", len(calls), change, named))
 
     def one(job):
-        s, mode, c, hidden_ok, total, change = job
+        s, mode, c, hidden_ok, total, change, named = job
         # strace stops only at the injected call with a seccomp filter, which makes a run
         # fast; but a signal injected from such a stop is never delivered (strace 6.1), so
         # kill runs stop at every call.
         run, before, after = runner.run(s, inject=(c.name, c.k, action_for(c.name, mode)),
                                         seccomp=mode == "fail")
-        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c, change)
+        return job, run, check(s, mode, run, before, after, new_of[s.new_key()], hidden_ok, c, change, named)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
-        for (s, mode, c, _, total, _), run, problems in pool.map(one, jobs):
+        for (s, mode, c, _, total, *_), run, problems in pool.map(one, jobs):
             counts[(s.name, mode)] += 1
             statuses[(s.name, mode, run.ended)] += 1
             if problems:
@@ -815,7 +898,8 @@ def run_all(config, started):
         if s.new_key() not in new_of:
             new_of[s.new_key()] = expected_output(config, s.book, s.extra_args)
         tmpfile_call = None
-        if ss.no_unnamed_file:
+        # The portable build makes no file without a name: its hidden name exists from the start.
+        if ss.no_unnamed_file and not PORTABLE:
             run = runner.run(s)[0]
             tmpfile_call = next((c.k for c in calls_of(run.log) if c.name == "openat" and "O_TMPFILE" in c.line
                                  and "tmp" not in c.line.split(",")[1]), None)
@@ -847,7 +931,7 @@ def check_signal(ss, run, before, after, new, sent):
         return [f"still running after {WHOLE_RUN} s"]
     problems = []
     if not sent:
-        problems.append(f"the change was never seen while {ss.hold} was held, so no signal came ({run.ended})")
+        problems.append(f"the change was never seen while {ss.held()} was held, so no signal came ({run.ended})")
     elif not run.ended.startswith("signal "):
         problems.append(f"not ended by the signal ({run.ended})")
     text = output_outcome(ss.scenario, before, after, new)[1]

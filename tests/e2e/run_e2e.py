@@ -291,6 +291,10 @@ def check(config, case):
             if case.check:
                 failures += [f"{mode}: {f}" for f in case.check(folder)]
             after = snapshot(folder)
+            if case.may_leave:
+                pattern, allowed = case.may_leave
+                after = {k: v for k, v in after.items()
+                         if k in before or not (re.fullmatch(pattern, k) and allowed.startswith(v))}
             wants = []
             for files_after in case.files_after_any or [case.files_after]:
                 want = dict(before)
@@ -318,6 +322,9 @@ def main():
     parser.add_argument("-k", default="", help="run only cases whose name holds this text")
     parser.add_argument("--kernel", choices=["sse2", "avx2"],
                         help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
+    parser.add_argument("--portable", action="store_true",
+                        help="the binary is the portable POSIX build (BRLDOPPEL_PORTABEL): the rows "
+                             "marked for it expect its result")
     parser.add_argument("--rows", choices=["all", "text", "rest"], default="all",
                         help="text: only the rows whose result can depend on the kernel of the scans "
                              "(the text is what they are about); rest: only the others")
@@ -371,6 +378,7 @@ def run_cases(config):
             continue
         if config.rows != "all" and case.text != (config.rows == "text"):
             continue
+        case = case.for_build(config)
         reason = case.skip_reason(config)
         if reason:
             skipped += 1
