@@ -48,8 +48,8 @@ std::uint64_t SchreibeZeilen(std::basic_string_view<Ch> seite, Senke& senke) {
 
 // A whole page that holds lfs LFs, written twice by SchreibeDoppelt.
 template <class Ch, class Senke>
-inline void SchreibeSeiteDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf, std::uint64_t maxZeilen,
-                          std::uint64_t leer, Senke& senke) {
+inline void SchreibeSeiteDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf,
+                                 std::uint64_t maxZeilen, std::uint64_t leer, Senke& senke) {
   if (!nurCrLf) {
     SchreibeDoppelt([seite, &senke] { return SchreibeZeilen(seite, senke); }, maxZeilen, leer, senke);
     return;
