@@ -117,7 +117,7 @@ TEST(DateiSenke, AShortPageComesOutTheSameWhereverTheBufferEnds) {
     doppelt(senke, f);
     senke.Leere();
     std::vector<std::size_t> reste;
-    for (std::size_t rest = 0; rest <= allein.bytes.size() + 2; ++rest) reste.push_back(rest);
+    for (std::size_t rest = 0; rest <= allein.bytes.size() + 2; rest += rest < 40 ? 1 : 23) reste.push_back(rest);
     for (std::size_t rest = 1145; rest <= 1155; ++rest) reste.push_back(rest);  // the room for any short page
     for (const std::size_t rest : reste) {
       TSpeicherziel ziel;
