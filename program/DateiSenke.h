@@ -97,8 +97,10 @@ class TDateiSenke {
     char* p = frei_;
     KopiereKurz(p, text.data(), n);
     p = SetzeZeilenenden(p + n, static_cast<std::size_t>(erste));
-    KopiereKurz(p, frei_, n);
+    KopiereKurz(p, frei_, n);  // the first copy's bytes again
     p += n;
+    // Where no line end comes before the form feed, as on most empty pages, no block of them
+    // is stored for nothing.
     if (zweite > 0) p = SetzeZeilenenden(p, static_cast<std::size_t>(zweite));
     *p++ = '\f';
     frei_ = p;
@@ -152,10 +154,9 @@ class TDateiSenke {
     frei_ += n;
   }
   // n CR LF at ziel, no more than kJeBlock, where the buffer has room for them; gives where
-  // they end. All of kZeilenenden is
-  // copied, whatever the count: a copy of a fixed size takes a few stores ("zeilenenden-block"
-  // in bench/README.md). What goes beyond the count falls into the room behind the buffer
-  // (kReserve), or is written over by what comes next.
+  // they end. All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a
+  // few stores ("zeilenenden-block" in bench/README.md). What goes beyond the count falls into
+  // the room behind the buffer (kReserve), or is written over by what comes next.
   static char* SetzeZeilenenden(char* ziel, std::size_t n) {
     std::memcpy(ziel, kZeilenenden.data(), kZeilenenden.size());
     return ziel + 2 * n;
