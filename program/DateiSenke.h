@@ -70,19 +70,41 @@ class TDateiSenke {
   /// n CR LF.
   void Zeilenenden(std::uint64_t n) {
     while (n > 0) {
-      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kZeilenenden.size() / 2));
+      const std::size_t jetzt = static_cast<std::size_t>(std::min<std::uint64_t>(n, kJeBlock));
       if (Frei() < 2 * jetzt) Leere();
-      // All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a few
-      // stores ("zeilenenden-block" in bench/README.md). What goes beyond the count falls into
-      // the room behind the buffer (kReserve), or is written over by what comes next.
-      std::memcpy(frei_, kZeilenenden.data(), kZeilenenden.size());
-      frei_ += 2 * jetzt;
+      frei_ = SetzeZeilenenden(frei_, jetzt);
       n -= jetzt;
     }
   }
   void Formularvorschub() {
     if (Frei() == 0) Leere();
     *frei_++ = '\f';
+  }
+  /// A short page of bytes written twice in one step, where that is all it takes: the text,
+  /// `erste` line ends, the text again, `zweite` line ends and a form feed, as SchreibeDoppelt
+  /// (Kopien.h) writes a page, with one look at the room for all of it ("kurze-seite" in
+  /// bench/README.md). Only for a text that is copied as it is, and no more line ends at a time
+  /// than one block of them; false otherwise, and where the buffer lacks the room, having
+  /// written nothing.
+  bool Doppelt(std::string_view text, std::uint64_t erste, std::uint64_t zweite) {
+    const std::size_t n = text.size();
+    if (kodierung_ == Kodierung::Utf8NachAnsi || n >= kKurz || std::max(erste, zweite) > kJeBlock ||
+        Frei() < kKurzeSeite) {
+      return false;
+    }
+    // Through a pointer of its own, which the stores of the bytes cannot change, as they could
+    // change frei_.
+    char* p = frei_;
+    KopiereKurz(p, text.data(), n);
+    p = SetzeZeilenenden(p + n, static_cast<std::size_t>(erste));
+    KopiereKurz(p, frei_, n);  // the first copy's bytes again
+    p += n;
+    // Where no line end comes before the form feed, as on most empty pages, no block of them
+    // is stored for nothing.
+    if (zweite > 0) p = SetzeZeilenenden(p, static_cast<std::size_t>(zweite));
+    *p++ = '\f';
+    frei_ = p;
+    return true;
   }
   void Leere() {
     SchliesseLauf();
@@ -116,17 +138,55 @@ class TDateiSenke {
   static constexpr std::string_view kZeilenenden =
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  static constexpr std::size_t kJeBlock = kZeilenenden.size() / 2;  // line ends in one copy
   // Room behind the buffer's kPuffer bytes for a whole kZeilenenden copied at its end.
   static constexpr std::size_t kReserve = kZeilenenden.size();
   // Shorter stretches of the text are copied: a piece of the write of their own costs more
   // ("kurze-stuecke" in bench/README.md).
   static constexpr std::size_t kKurz = 512;
+  // The most that Doppelt writes: the room it asks for, whatever the page.
+  static constexpr std::size_t kKurzeSeite = 2 * (kKurz - 1) + 2 * kZeilenenden.size() + 1;
 
   std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }
   void Kopiere(const char* bytes, std::size_t n) {
     if (Frei() < n) Leere();
-    std::memcpy(frei_, bytes, n);
+    KopiereKurz(frei_, bytes, n);
     frei_ += n;
+  }
+  // n CR LF at ziel, no more than kJeBlock, where the buffer has room for them; gives where
+  // they end. All of kZeilenenden is copied, whatever the count: a copy of a fixed size takes a
+  // few stores ("zeilenenden-block" in bench/README.md). What goes beyond the count falls into
+  // the room behind the buffer (kReserve), or is written over by what comes next.
+  static char* SetzeZeilenenden(char* ziel, std::size_t n) {
+    std::memcpy(ziel, kZeilenenden.data(), kZeilenenden.size());
+    return ziel + 2 * n;
+  }
+  // n bytes, fewer than kKurz, copied by moves of a fixed size: for the few bytes of a short
+  // line or page, a call of memcpy costs more than the copy. Fewer than 4 bytes as the first,
+  // the middle and the last; fewer than 16 as two halves of 4 or 8 that overlap where n is not
+  // twice the half; more in words of 16, the last one ending where the bytes end. Nothing beyond
+  // the n bytes is read or written.
+  static void KopiereKurz(char* ziel, const char* quelle, std::size_t n) {
+    if (n < 4) {
+      if (n > 0) {
+        ziel[0] = quelle[0];
+        ziel[n / 2] = quelle[n / 2];
+        ziel[n - 1] = quelle[n - 1];
+      }
+    } else if (n < 8) {
+      Haelften<4>(ziel, quelle, n);
+    } else if (n < 16) {
+      Haelften<8>(ziel, quelle, n);
+    } else {
+      for (std::size_t k = 0; k + 16 < n; k += 16) std::memcpy(ziel + k, quelle + k, 16);
+      std::memcpy(ziel + n - 16, quelle + n - 16, 16);
+    }
+  }
+  // n bytes, from h to 2 h of them: the first h and the last h.
+  template <std::size_t h>
+  static void Haelften(char* ziel, const char* quelle, std::size_t n) {
+    std::memcpy(ziel, quelle, h);
+    std::memcpy(ziel + n - h, quelle + n - h, h);
   }
   // The open run becomes a piece.
   void SchliesseLauf() {

@@ -11,35 +11,33 @@
 
 namespace brldoppel {
 
+// The line ends that close a copy of a page of n lines: the line end of its last line, where it
+// has one, and one for each line it lacks up to maxZeilen (at least 1, so that a copy always
+// ends with a line end).
+inline std::uint64_t Schlussenden(std::uint64_t n, std::uint64_t maxZeilen) {
+  return (n > 0 ? 1 : 0) + (maxZeilen > n ? maxZeilen - n : 0);
+}
+
 // Writes a page twice. Zeilen() writes the page's lines with a CR LF between each two, none
-// after the last, and gives how many there are. Each copy then ends with the line end of its
-// last line, where it has one, and one line end for each line it lacks up to maxZeilen (at
-// least 1, so that a copy always ends with a line end); `leer` blank lines follow the first
-// copy, and a form feed takes the place of the second copy's last line end. The second copy's
-// lines are the first copy's bytes again where the sink still holds them.
+// after the last, and gives how many there are. Each copy then ends with its Schlussenden;
+// `leer` blank lines follow the first copy, and a form feed takes the place of the second
+// copy's last line end. The second copy's lines are the first copy's bytes again where the
+// sink still holds them.
 template <class Senke, class Zeilen>
 void SchreibeDoppelt(Zeilen&& zeilen, std::uint64_t maxZeilen, std::uint64_t leer, Senke& senke) {
   const auto von = senke.Marke();
   const std::uint64_t n = zeilen();
   const auto bis = senke.Marke();
-  const std::uint64_t enden = (n > 0 ? 1 : 0) + (maxZeilen > n ? maxZeilen - n : 0);
+  const std::uint64_t enden = Schlussenden(n, maxZeilen);
   senke.Zeilenenden(enden + leer);
   if (n > 0 && !senke.Wiederhole(von, bis)) zeilen();
   senke.Zeilenenden(enden - 1);
   senke.Formularvorschub();
 }
 
-// The lines of a whole page that holds lfs LFs, for SchreibeDoppelt.
+// The lines of a whole page, for SchreibeDoppelt, each written by itself.
 template <class Ch, class Senke>
-std::uint64_t SchreibeZeilen(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf, Senke& senke) {
-  if (seite.empty()) return 0;
-  if (nurCrLf) {
-    // The page's own CR LF already stand between its lines: it is copied as one block, without
-    // the end of its last line, and its lines are its LFs ("seite-als-block" in bench/README.md).
-    const bool zeilenende = seite.back() == Ch('\n');
-    senke.Text(zeilenende ? seite.substr(0, seite.size() - 2) : seite);
-    return lfs + (zeilenende ? 0 : 1);
-  }
+std::uint64_t SchreibeZeilen(std::basic_string_view<Ch> seite, Senke& senke) {
   std::uint64_t zeilen = 0;
   texte::FuerJedeZeile(seite, [&](std::basic_string_view<Ch> zeile) {
     if (zeilen++ > 0) senke.Zeilenenden(1);
@@ -48,10 +46,31 @@ std::uint64_t SchreibeZeilen(std::basic_string_view<Ch> seite, std::uint64_t lfs
   return zeilen;
 }
 
-// The lines of a page that comes in pieces, for SchreibeDoppelt, written as SchreibeZeilen
-// writes those of a whole page. A piece ends after a line end or inside a line, never between
-// CR and LF. Each line end is written only when the next line begins, since only the page's end
-// tells whether it was the last one.
+// A whole page that holds lfs LFs, written twice by SchreibeDoppelt.
+template <class Ch, class Senke>
+inline void SchreibeSeiteDoppelt(std::basic_string_view<Ch> seite, std::uint64_t lfs, bool nurCrLf,
+                                 std::uint64_t maxZeilen, std::uint64_t leer, Senke& senke) {
+  if (!nurCrLf) {
+    SchreibeDoppelt([seite, &senke] { return SchreibeZeilen(seite, senke); }, maxZeilen, leer, senke);
+    return;
+  }
+  // The page's own CR LF already stand between its lines: it is copied as one block, without
+  // the end of its last line, and its lines are its LFs ("seite-als-block" in bench/README.md).
+  // A short page of bytes the sink takes in one step where it can.
+  const bool zeilenende = !seite.empty() && seite.back() == Ch('\n');
+  const std::basic_string_view<Ch> block(seite.data(), seite.size() - (zeilenende ? 2 : 0));
+  const std::uint64_t n = seite.empty() ? 0 : lfs + (zeilenende ? 0 : 1);
+  if constexpr (sizeof(Ch) == 1) {
+    const std::uint64_t enden = Schlussenden(n, maxZeilen);
+    if (senke.Doppelt(block, enden + leer, enden - 1)) return;
+  }
+  SchreibeDoppelt([block, n, &senke] { senke.Text(block); return n; }, maxZeilen, leer, senke);
+}
+
+// The lines of a page that comes in pieces, for SchreibeDoppelt, written as those of a whole
+// page are. A piece ends after a line end or inside a line, never between CR and LF. Each line
+// end is written only when the next line begins, since only the page's end tells whether it
+// was the last one.
 template <class Ch, class Senke>
 class TStueckweiseZeilen {
  public:

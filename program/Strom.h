@@ -271,7 +271,7 @@ std::uint64_t TStrom::VerdoppleAls(Senke& senke, std::int32_t maxZeilen, std::in
   while (leser.HoleSeite(seite)) {
     ++seiten;
     if (seite.Ganz) {
-      SchreibeDoppelt([&] { return SchreibeZeilen(seite.Text, seite.Lfs, nurCrLf, senke); }, zeilenZahl, leer, senke);
+      SchreibeSeiteDoppelt(seite.Text, seite.Lfs, nurCrLf, zeilenZahl, leer, senke);
       continue;
     }
     // A page longer than a block comes in pieces, and is read again for its second copy.

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/Pruefungen.h"
+#include "program/Kopien.h"
 #include "platform/ansi.h"
 #include "text/unicode.h"
 
@@ -90,6 +92,50 @@ TEST(DateiSenke, ARepeatTakesOnlyWhatTheBufferStillHolds) {
   EXPECT_TRUE(rohSenke.Wiederhole(von, bis));
   rohSenke.Leere();
   EXPECT_EQ(roh.bytes, "ab" + lang + "cd\r\n\fcd\r\n\f");
+}
+
+// A short page is written in one step where the buffer has the room for all of it, and a piece
+// at a time where it has not: near the buffer's end, where its text is too long to be copied,
+// or where its line ends are more than one block of them. Wherever the buffer ends, the page's
+// bytes are those it gets at the buffer's start.
+TEST(DateiSenke, AShortPageComesOutTheSameWhereverTheBufferEnds) {
+  constexpr std::size_t kPuffer = std::size_t{1} << 20;
+  const std::string lang(511, 'y');
+  const struct {
+    std::string seite;
+    std::uint64_t lfs, maxZeilen, leer;
+  } faelle[] = {
+      {"ABCD\r\nEF\r\n", 2, 3, 2}, {"", 0, 1, 2},      {"A", 0, 40, 0},
+      {"ABCD\r\n", 1, 2, 31},      {lang, 0, 1, 0}, {lang + "z", 0, 1, 1},
+  };
+  const auto doppelt = [](TSenke& senke, const auto& f) {
+    SchreibeSeiteDoppelt(std::string_view(f.seite), f.lfs, true, f.maxZeilen, f.leer, senke);
+  };
+  for (const auto& f : faelle) {
+    TSpeicherziel allein;
+    TSenke senke(allein, TKodierung::Roh);
+    doppelt(senke, f);
+    senke.Leere();
+    std::vector<std::size_t> reste;
+    for (std::size_t rest = 0; rest <= allein.bytes.size() + 2; rest += rest < 40 ? 1 : 23) reste.push_back(rest);
+    for (std::size_t rest = 1145; rest <= 1155; ++rest) reste.push_back(rest);  // the room for any short page
+    for (const std::size_t rest : reste) {
+      TSpeicherziel ziel;
+      TSenke voll(ziel, TKodierung::Roh);
+      const std::size_t vorher = kPuffer - rest;
+      if (vorher % 2 != 0) voll.Text(std::string_view("x"));
+      voll.Zeilenenden(vorher / 2);
+      doppelt(voll, f);
+      voll.Leere();
+      ASSERT_EQ(ziel.bytes.size(), vorher + allein.bytes.size()) << f.seite.size() << " " << rest;
+      EXPECT_TRUE(ziel.bytes.compare(vorher, std::string::npos, allein.bytes) == 0) << f.seite.size() << " " << rest;
+    }
+  }
+  TSpeicherziel ziel;
+  TSenke senke(ziel, TKodierung::Roh);
+  doppelt(senke, faelle[0]);
+  senke.Leere();
+  EXPECT_EQ(ziel.bytes, "ABCD\r\nEF\r\n\r\n\r\n\r\nABCD\r\nEF\r\n\f");
 }
 
 // A text of more characters than the buffer holds encoded goes out in parts; a pair of
