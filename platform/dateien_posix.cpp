@@ -198,6 +198,34 @@ std::string Temporaerordner() {
   return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
+// Six letters from the system's random source, one draw of it; where it has none or it fails,
+// from the clock and the process: every name made of them is made with O_EXCL, so it need only
+// be hard to guess, never unique.
+std::string Zufallsendung() {
+  constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char zufall[6];
+#if BRLDOPPEL_HAT_GETENTROPY
+  const bool zufaellig = ::getentropy(zufall, sizeof zufall) == 0;
+#else
+  const bool zufaellig = false;
+#endif
+  if (!zufaellig) {
+    struct timespec jetzt {};
+    ::clock_gettime(CLOCK_MONOTONIC, &jetzt);
+    std::uint64_t x = static_cast<std::uint64_t>(jetzt.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (unsigned char& z : zufall) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      z = static_cast<unsigned char>(x >> 56);
+    }
+  }
+  std::string endung(6, 'x');
+  for (std::size_t i = 0; i < endung.size(); ++i) endung[i] = kZeichen[zufall[i] % (sizeof kZeichen - 1)];
+  return endung;
+}
+
+// A hidden name beside the target: ".name.<six random letters>".
+std::string ZufallsName(const std::string& basis) { return "." + basis.substr(0, 64) + "." + Zufallsendung(); }
+
 // A file in $TMPDIR, else /tmp, reached only through its descriptor: it vanishes with the
 // process however it ends, and it keeps memory constant however much the pipe delivers.
 // Where the system makes no file without a name, it gets one and loses it at once: nothing
@@ -208,16 +236,23 @@ int UnbenannteTemporaerdatei() {
   const std::string ordner = Temporaerordner();
   const int fd = posix::UnbenannteDatei(AT_FDCWD, ordner.c_str(), false);
   if (fd >= 0) return fd;
-  std::string muster = ordner + "/.brldoppel-XXXXXX";
-  THalteSignale halten(true);
-  const int benannt = ::mkostemp(muster.data(), O_CLOEXEC);
-  if (benannt >= 0 && ::unlink(muster.c_str()) != 0) {
-    const int fehler = errno;
-    ::close(benannt);
-    errno = fehler;
-    return -1;
+  // Its name is drawn here, not by mkostemp, whose draws of the random source vary in number
+  // from run to run: a run's system calls are then the same each time.
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    const std::string name = ordner + "/.brldoppel-" + Zufallsendung();
+    THalteSignale halten(true);
+    const int benannt = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (benannt < 0 && errno == EEXIST) continue;
+    if (benannt >= 0 && ::unlink(name.c_str()) != 0) {
+      const int fehler = errno;
+      ::close(benannt);
+      errno = fehler;
+      return -1;
+    }
+    return benannt;
   }
-  return benannt;
+  errno = EEXIST;
+  return -1;
 }
 
 // Reads all of fd into an unnamed temporary file; gives its descriptor and size, or -1 and in
@@ -285,32 +320,6 @@ const TKopie& Kopie(const std::string& name, int fd = -1) {
   }
   kopien.push_back(k);
   return kopien.back();
-}
-
-// A hidden name beside the target: ".name.<six random letters>".
-// The letters come from the system's random source; where it has none or it fails, from the
-// clock and the process: the name is made with O_EXCL, so it need only be hard to guess, never
-// unique.
-std::string ZufallsName(const std::string& basis) {
-  constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char zufall[6];
-#if BRLDOPPEL_HAT_GETENTROPY
-  const bool zufaellig = ::getentropy(zufall, sizeof zufall) == 0;
-#else
-  const bool zufaellig = false;
-#endif
-  if (!zufaellig) {
-    struct timespec jetzt {};
-    ::clock_gettime(CLOCK_MONOTONIC, &jetzt);
-    std::uint64_t x = static_cast<std::uint64_t>(jetzt.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-    for (unsigned char& z : zufall) {
-      x = x * 6364136223846793005u + 1442695040888963407u;
-      z = static_cast<unsigned char>(x >> 56);
-    }
-  }
-  std::string endung(6, 'x');
-  for (std::size_t i = 0; i < endung.size(); ++i) endung[i] = kZeichen[zufall[i] % (sizeof kZeichen - 1)];
-  return "." + basis.substr(0, 64) + "." + endung;
 }
 
 // ---------------------------------------------------------------------------------------------
