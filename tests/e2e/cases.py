@@ -560,11 +560,14 @@ def pipeline_cases():
 
     # The save locks the target before it writes in place: the test holds that lock itself,
     # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),
-    # removes the target and lets go. The bytes would go into a file without a name.
+    # removes the target and lets go. The bytes would go into a file without a name; the test
+    # keeps that file open (descriptor 8) and shows what it holds afterwards, which must be the
+    # old bytes: the name is checked right after the lock, before anything is written.
     removed_meanwhile = r"""
         exec 9< zu/test2.brl
+        exec 8< zu/test2.brl
         flock -x 9
-        $ALS_NUTZER "$0" test.brl zu/test2.brl 9<&- &
+        $ALS_NUTZER "$0" test.brl zu/test2.brl 8<&- 9<&- &
         lauf=$!
         until grep -Eq "^[0-9]+: -> FLOCK +ADVISORY +WRITE +$lauf " /proc/locks; do
             kill -0 $lauf || break
@@ -572,11 +575,14 @@ def pipeline_cases():
         chmod u+w zu && rm zu/test2.brl && chmod u-w zu
         exec 9<&-
         wait $lauf
+        status=$?
+        cat <&8 >entfernt.brl
+        exit $status
         """
     yield Case("in place, a target removed while the program waits for its lock fails the save", [],
                lambda p: banner(p) + settings("test.brl", "zu/test2.brl") + save_failed("test.brl", "zu/test2.brl"),
                shell=removed_meanwhile, binary_as_nobody=True, files={"test.brl": WORKED},
-               setup=locked_output, files_after={"zu/test2.brl": None},
+               setup=locked_output, files_after={"zu/test2.brl": None, "entfernt.brl": b"alt"},
                err=cause("Outdatei", "zu/test2.brl", NAME_GONE),
                needs=lambda c: None if shutil.which("flock") else "needs flock", **posix_only())
 
@@ -1032,7 +1038,8 @@ def permission_cases():
                     lambda p: banner(p) + settings("test.brl", out) + run_ok("test.brl", out),
                     files={"test.brl": WORKED}, files_after={out: WORKED_OUT}, setup=setup, check=check,
                     user="u1", needs=lambda c: Users.missing(acl=True),
-                    portable="the portable build keeps no access ACL: POSIX has none", **posix_only())
+                    portable=(None if acl is None and default_acl is None
+                              else "the portable build keeps no access ACL: POSIX has none"), **posix_only())
 
     yield acl_row("an ACL entry that shuts a user out is kept", f"u:{U.u2}:---")
     yield acl_row("an ACL's group without rights under a mask is kept", f"u:{U.u2}:r--,g::---,m::r--")

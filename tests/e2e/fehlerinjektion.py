@@ -663,10 +663,11 @@ def change_of(calls):
 
 
 def order_problems(calls):
-    """The new file is synced before it is renamed over the target, and the folder after."""
+    """The new file is synced before it is renamed over the target, and the folder after; a
+    target written in place is synced after the copy."""
     renames = [c for c in calls if c.name in RENAMES and c.succeeded]
     if not renames:
-        return []
+        return in_place_order_problems(calls)
     rename = renames[0]
     folder = re.match(r"\w+\((\d+|AT_FDCWD),", rename.line).group(1)
     fds = lambda name: [(c.index, re.match(r"\w+\((\d+)", c.line).group(1))
@@ -680,6 +681,20 @@ def order_problems(calls):
     if not any(i > rename.index and fd == folder for i, fd in fds("fsync")):
         problems.append(f"the folder (descriptor {folder}) is not synced after the rename")
     return problems
+
+
+def in_place_order_problems(calls):
+    """In place: the target is synced after the last byte copied into it."""
+    copies = [c for c in calls if c.name in ("copy_file_range", "pwrite64") and c.succeeded]
+    if not copies:
+        return []
+    last = copies[-1]
+    pattern = r"copy_file_range\(\d+, [^,]+, (\d+)," if last.name == "copy_file_range" else r"pwrite64\((\d+),"
+    target = re.match(pattern, last.line).group(1)
+    if not any(c.index > last.index and c.name in ("fsync", "fdatasync") and c.succeeded
+               and re.match(r"\w+\((\d+)", c.line).group(1) == target for c in calls):
+        return [f"the target (descriptor {target}) is not synced after the copy in place"]
+    return []
 
 
 def temporary_kind(path, scenario):
