@@ -545,18 +545,14 @@ def pipeline_cases():
     refused_there = dict(console=lambda p: banner(p) + settings("test.brl", "nur/test2.brl")
                          + save_failed("test.brl", "nur/test2.brl"),
                          err=cause("Outdatei", "nur/test2.brl", EACCES), files_after={})
-    yield Case("a folder that may be searched and written but not read takes the new output",
-               ["test.brl", "nur/test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "nur/test2.brl") + run_ok("test.brl", "nur/test2.brl"),
-               files={"test.brl": WORKED}, files_after={"nur/test2.brl": WORKED_OUT},
-               setup=search_only(0o333, False), check=readable_again, as_nobody=True,
-               portable=refused_there, **posix_only())
-    yield Case("a folder that may only be searched: its writable output is written in place",
-               ["test.brl", "nur/test2.brl"],
-               lambda p: banner(p) + settings("test.brl", "nur/test2.brl") + run_ok("test.brl", "nur/test2.brl"),
-               files={"test.brl": WORKED}, files_after={"nur/test2.brl": WORKED_OUT},
-               setup=search_only(0o111, True), check=readable_again, as_nobody=True,
-               portable=refused_there, **posix_only())
+    for name, mode, with_output in [
+            ("a folder that may be searched and written but not read takes the new output", 0o333, False),
+            ("a folder that may only be searched: its writable output is written in place", 0o111, True)]:
+        yield Case(name, ["test.brl", "nur/test2.brl"],
+                   lambda p: banner(p) + settings("test.brl", "nur/test2.brl") + run_ok("test.brl", "nur/test2.brl"),
+                   files={"test.brl": WORKED}, files_after={"nur/test2.brl": WORKED_OUT},
+                   setup=search_only(mode, with_output), check=readable_again, as_nobody=True,
+                   portable=refused_there, **posix_only())
 
     # The save locks the target before it writes in place: the test holds that lock itself,
     # waits until the program waits for it (a blocked lock shows in /proc/locks as "->"),
