@@ -133,13 +133,6 @@ void KopiereAscii(std::u16string_view t, std::size_t& i, char*& z) {
   while (i < t.size() && t[i] < 0x80) *z++ = static_cast<char>(t[i++]);
 }
 
-// True when the ANSI code page has a byte of its own for the code point.
-bool InAnsi(char32_t c) {
-  if (c > 0xFFFF) return false;
-  const auto zeichen = static_cast<char16_t>(c);
-  return plattform::AnsiDarstellbar(std::u16string_view(&zeichen, 1));
-}
-
 // The characters beyond ASCII: where the code page is the tool's own, each looked up in its
 // table; else, and for a character the table lacks, asked of the system in parts of up to kTeil
 // units, decoded on the stack.
@@ -170,8 +163,8 @@ char32_t Zeichen(std::string_view b, std::size_t& i) {
   return 0xFFFD;
 }
 
-// Whether the ANSI code page holds every character of UTF-8 found valid, as InAnsi asks it of
-// each, until a character it lacks.
+// Whether the ANSI code page holds every character of the UTF-8, up to its first sequence that
+// is not valid, until a character it lacks.
 bool AlleInAnsi(std::string_view b) {
   const TTabelle tabelle;
   std::size_t i = NachAscii(b, 0);
@@ -312,7 +305,9 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi, const TKern& K) {
     if (sicher > 0 && u[sicher - 1] >= 0xC0) --sicher;
   }
   ergebnis.nurAscii = !hoch;
-  if (!ergebnis.nurAscii && ergebnis.ansiDarstellbar) ergebnis.ansiDarstellbar = AlleInAnsi(b.substr(0, sicher));
+  // The characters are asked of the code page where the blocks held one beyond ASCII, else only
+  // those of the rest that the sequence decoder checks below.
+  if (ergebnis.ansiDarstellbar) ergebnis.ansiDarstellbar = AlleInAnsi(ergebnis.nurAscii ? b.substr(sicher) : b);
   std::size_t i = sicher;
   while (i < b.size()) {
     if (static_cast<unsigned char>(b[i]) < 0x80) {
@@ -325,7 +320,6 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi, const TKern& K) {
       ergebnis.gueltig = false;
       return ergebnis;
     }
-    ergebnis.ansiDarstellbar = ergebnis.ansiDarstellbar && InAnsi(c);
   }
   return ergebnis;
 }
