@@ -88,4 +88,40 @@ TEST(Fenster, AFailedReadKeepsItsCauseAndOnlyAnEarlyEndIsAChange) {
   }
 }
 
+// What the window gives at a position is the text there, wherever in a page of the file it
+// starts: the window places a block in its buffer by the file's page, so each of these loads
+// lands at another place, at both ends of a page among them.
+TEST(Fenster, GivesTheTextAtAnyPlaceInAPageOfTheFile) {
+  std::string bytes(3 * 4096 + 7, '\0');
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 7 + k / 251);
+  texte::TSpeicherquelle quelle(bytes);
+  const std::uint64_t stellen[] = {0, 1, 4093, 4094, 4095, 4096, 4097, 8190, 5000, 2, 12000};
+  for (const std::uint64_t beginn : {0, 1, 2, 3}) {
+    const std::uint64_t laenge = bytes.size() - beginn;
+    for (const std::size_t block : {std::size_t{5}, std::size_t{4096}, std::size_t{1} << 20}) {
+      texte::TFenster<char> fenster(quelle, beginn, laenge, false, block);
+      for (const std::uint64_t p : stellen) {
+        const std::string_view v = fenster.BlockAb(p);
+        ASSERT_EQ(v.size(), std::min<std::uint64_t>(block, laenge - p)) << beginn << " " << block << " " << p;
+        EXPECT_EQ(v, std::string_view(bytes).substr(beginn + p, v.size())) << beginn << " " << block << " " << p;
+      }
+    }
+    // UTF-16 in the machine's order and in the other one, whose bytes are put together.
+    for (const bool bigEndian : {false, true}) {
+      texte::TFenster<char16_t> fenster(quelle, beginn, laenge / 2, bigEndian, 4096);
+      for (const std::uint64_t p : stellen) {
+        if (p >= laenge / 2) continue;
+        const std::u16string_view v = fenster.BlockAb(p);
+        ASSERT_EQ(v.size(), std::min<std::uint64_t>(4096, laenge / 2 - p)) << beginn << " " << p;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+          const auto a = static_cast<unsigned char>(bytes[beginn + 2 * (p + k)]);
+          const auto b = static_cast<unsigned char>(bytes[beginn + 2 * (p + k) + 1]);
+          ASSERT_EQ(v[k], static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a))
+              << beginn << " " << bigEndian << " " << p << " " << k;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

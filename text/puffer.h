@@ -65,19 +65,26 @@ class TBytepuffer {
   std::size_t size() const { return groesse_; }
   operator std::string_view() const { return {daten_, groesse_}; }
 
+  /// Room for n bytes, so that sizes up to n keep the bytes where they are.
+  void Reserviere(std::size_t n) {
+    if (n > kapazitaet_) Wachse(n);
+  }
   /// Sets the size to n, keeping the bytes that were there; bytes beyond them are undefined.
   void Groesse(std::size_t n) {
-    if (n > kapazitaet_) {
-      char* neu = TGrossAllokator<char>().allocate(n);
-      if (groesse_ > 0) std::memcpy(neu, daten_, groesse_);
-      Freigeben();
-      daten_ = neu;
-      kapazitaet_ = n;
-    }
+    if (n > kapazitaet_) Wachse(n);
     groesse_ = n;
   }
 
  private:
+  void Wachse(std::size_t n) {
+    char* neu = TGrossAllokator<char>().allocate(n);
+    if (groesse_ > 0) std::memcpy(neu, daten_, groesse_);
+    const std::size_t groesse = groesse_;
+    Freigeben();
+    daten_ = neu;
+    groesse_ = groesse;
+    kapazitaet_ = n;
+  }
   void Freigeben() {
     if (daten_ != nullptr) TGrossAllokator<char>().deallocate(daten_, kapazitaet_);
     daten_ = nullptr;

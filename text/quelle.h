@@ -102,30 +102,43 @@ class TFenster {
     return {zeichen() + (position - anfang_), static_cast<std::size_t>(anfang_ + geladen_ - position)};
   }
   const Ch* zeichen() const {
-    if constexpr (sizeof(Ch) == 1) return bytes_.data();
-    else return breit_.data();
+    if constexpr (sizeof(Ch) == 1) return bytes_.data() + vorn_;
+    else return breit_.data() + vorn_;
   }
 
   void Lade(std::uint64_t position) {
     if (vorDemLaden_) vorDemLaden_();
     const std::uint64_t anzahl = std::min<std::uint64_t>(block_, laenge_ - position);
     const std::size_t bytes = static_cast<std::size_t>(anzahl) * sizeof(Ch);
+    const std::uint64_t stelle = beginn_ + position * sizeof(Ch);
+    // The characters go into the buffer at the place within a page of memory that they have
+    // within a page of the file, so that the system copies them page to page. Where the buffer
+    // lies a few bytes beyond the file's place, each load of that copy waits on the store
+    // just before it, whose address agrees with it in the low bits: such a read took three
+    // times as long, and a stretch that ends before a CR LF makes every later load of a pass
+    // start there.
+    const std::size_t vorn = static_cast<std::size_t>(stelle % kSpeicherseite) / sizeof(Ch);
+    // Room for a block at any such place, taken once, so that the buffer never moves.
+    const std::size_t hoechstens =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block_, laenge_)) + kSpeicherseite / sizeof(Ch);
     // Units in this machine's own order are read straight into place; only the other order
     // is put together unit by unit from the bytes.
     const bool eigeneOrdnung = sizeof(Ch) == 1 || bigEndian_ == (std::endian::native == std::endian::big);
     char* ziel = nullptr;
     if constexpr (sizeof(Ch) == 2) {
-      breit_.resize(static_cast<std::size_t>(anzahl));
-      ziel = reinterpret_cast<char*>(breit_.data());
+      breit_.reserve(hoechstens);
+      breit_.resize(vorn + static_cast<std::size_t>(anzahl));
+      ziel = reinterpret_cast<char*>(breit_.data() + vorn);
     }
     if (sizeof(Ch) == 1 || !eigeneOrdnung) {
-      bytes_.Groesse(bytes);
-      ziel = bytes_.data();
+      bytes_.Reserviere(hoechstens * sizeof(Ch));
+      bytes_.Groesse((vorn + static_cast<std::size_t>(anzahl)) * sizeof(Ch));
+      ziel = bytes_.data() + vorn * sizeof(Ch);
     }
-    LiesGanz(quelle_, beginn_ + position * sizeof(Ch), ziel, bytes);
+    LiesGanz(quelle_, stelle, ziel, bytes);
     if constexpr (sizeof(Ch) == 2) {
       if (!eigeneOrdnung) {
-        for (std::size_t k = 0; k < breit_.size(); ++k) {
+        for (std::size_t k = vorn; k < breit_.size(); ++k) {
           const auto a = static_cast<unsigned char>(bytes_.data()[2 * k]);
           const auto b = static_cast<unsigned char>(bytes_.data()[2 * k + 1]);
           breit_[k] = static_cast<char16_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
@@ -134,7 +147,10 @@ class TFenster {
     }
     anfang_ = position;
     geladen_ = anzahl;
+    vorn_ = vorn;
   }
+
+  static constexpr std::size_t kSpeicherseite = 4096;
 
   TQuelle& quelle_;
   std::uint64_t beginn_;
@@ -144,6 +160,7 @@ class TFenster {
   std::function<void()> vorDemLaden_;
   std::uint64_t anfang_ = 0;
   std::uint64_t geladen_ = 0;
+  std::size_t vorn_ = 0;  // where the loaded characters start in the buffer
   TBytepuffer bytes_;
   TGrossUtf16 breit_;
 };
