@@ -141,11 +141,15 @@ class TDateiSenke {
   static constexpr std::size_t kJeBlock = kZeilenenden.size() / 2;  // line ends in one copy
   // Room behind the buffer's kPuffer bytes for a whole kZeilenenden copied at its end.
   static constexpr std::size_t kReserve = kZeilenenden.size();
-  // Shorter stretches of the text are copied: a piece of the write of their own costs more
-  // ("kurze-stuecke" in bench/README.md).
-  static constexpr std::size_t kKurz = 512;
+
+ public:
+  // Shorter stretches of the text are copied: a piece of the write of their own costs the
+  // system more than the copy, up to about 2 KB ("kurze-stuecke" in bench/README.md).
+  static constexpr std::size_t kKurz = 2048;
   // The most that Doppelt writes: the room it asks for, whatever the page.
   static constexpr std::size_t kKurzeSeite = 2 * (kKurz - 1) + 2 * kZeilenenden.size() + 1;
+
+ private:
 
   std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }
   void Kopiere(const char* bytes, std::size_t n) {

@@ -37,7 +37,7 @@ TEST(DateiSenke, LineEndsComeInTheirCount) {
 
 // Text handed by reference and short text copied into the buffer go out in their order.
 TEST(DateiSenke, LongAndShortPiecesKeepTheirOrder) {
-  const std::string lang(600, 'x');
+  const std::string lang(TSenke::kKurz, 'x');
   TSpeicherziel ziel;
   TSenke senke(ziel, TKodierung::Roh);
   senke.Text(std::string_view("a"));
@@ -76,7 +76,7 @@ TEST(DateiSenke, ARepeatTakesOnlyWhatTheBufferStillHolds) {
   const std::string nachher = texte::NachUtf8(u"\u2804\u2802\r\n\u2803");
   EXPECT_EQ(ziel.bytes, std::string(kMarke) + vorher + "\r\n" + vorher + vorher + nachher);
 
-  const std::string lang(600, 'x');
+  const std::string lang(TSenke::kKurz, 'x');
   TSpeicherziel roh;
   TSenke rohSenke(roh, TKodierung::Roh);
   von = rohSenke.Marke();
@@ -100,7 +100,7 @@ TEST(DateiSenke, ARepeatTakesOnlyWhatTheBufferStillHolds) {
 // bytes are those it gets at the buffer's start.
 TEST(DateiSenke, AShortPageComesOutTheSameWhereverTheBufferEnds) {
   constexpr std::size_t kPuffer = std::size_t{1} << 20;
-  const std::string lang(511, 'y');
+  const std::string lang(TSenke::kKurz - 1, 'y');
   const struct {
     std::string seite;
     std::uint64_t lfs, maxZeilen, leer;
@@ -118,7 +118,9 @@ TEST(DateiSenke, AShortPageComesOutTheSameWhereverTheBufferEnds) {
     senke.Leere();
     std::vector<std::size_t> reste;
     for (std::size_t rest = 0; rest <= allein.bytes.size() + 2; rest += rest < 40 ? 1 : 23) reste.push_back(rest);
-    for (std::size_t rest = 1145; rest <= 1155; ++rest) reste.push_back(rest);  // the room for any short page
+    for (std::size_t rest = TSenke::kKurzeSeite - 5; rest <= TSenke::kKurzeSeite + 5; ++rest) {
+      reste.push_back(rest);  // the room for any short page
+    }
     for (const std::size_t rest : reste) {
       TSpeicherziel ziel;
       TSenke voll(ziel, TKodierung::Roh);
