@@ -144,8 +144,10 @@ class TDateiSenke {
 
  public:
   // Shorter stretches of the text are copied: a piece of the write of their own costs the
-  // system more than the copy, up to about 2 KB ("kurze-stuecke" in bench/README.md).
-  static constexpr std::size_t kKurz = 2048;
+  // system more than the copy, such as a book's page of 500 bytes or so. Pages of 1.5 KB cost
+  // about as much either way in a large book, and more as copies in a book of a few megabytes,
+  // which the caches hold ("kurze-stuecke" in bench/README.md).
+  static constexpr std::size_t kKurz = 1024;
   // The most that Doppelt writes: the room it asks for, whatever the page.
   static constexpr std::size_t kKurzeSeite = 2 * (kKurz - 1) + 2 * kZeilenenden.size() + 1;
 
