@@ -43,8 +43,11 @@ TFormatSettings& FormatSettings() {
 }
 
 void LadeFormatSettings() {
-  locale_t loc = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) loc = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  // Only the names and their character set: the user's other categories would each be read
+  // from its file at every start, for nothing.
+  constexpr int kTeile = LC_TIME_MASK | LC_CTYPE_MASK;
+  locale_t loc = ::newlocale(kTeile, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) loc = ::newlocale(kTeile, "C", static_cast<locale_t>(0));
   if (loc == static_cast<locale_t>(0)) return;
   const char* zeichensatz = ::nl_langinfo_l(CODESET, loc);
   const std::string satz = zeichensatz != nullptr ? zeichensatz : "";
@@ -78,13 +81,14 @@ namespace {
 
 locale_t Utf8Gebietsschema() {
   static const locale_t loc = [] {
-    locale_t benutzer = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    // The case of letters is all it is asked for.
+    locale_t benutzer = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (benutzer != static_cast<locale_t>(0)) {
       const char* satz = ::nl_langinfo_l(CODESET, benutzer);
       if (satz != nullptr && std::strcmp(satz, "UTF-8") == 0) return benutzer;
       ::freelocale(benutzer);
     }
-    return ::newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   }();
   return loc;
 }
