@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "text/zeichen.h"
-#include "text/seitenformat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -178,41 +176,6 @@ TEST(Zeichen, Utf8UnitsCountedInBlocksAsOneByOne) {
         einheiten += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
       }
       EXPECT_EQ(texte::Utf8Einheiten<texte::TBasis>(text), einheiten) << testing::PrintToString(text);
-    }
-  }
-}
-
-// Whether a block's lines can be counted without a look at each, judged from their ends alone:
-// yes exactly where every end lies within the widest width + 1 of the end before and the first
-// line is no wider, and never where the look at each line finds one wider.
-TEST(Zeichen, NoWiderLineIsSaidOnlyWhereNoneIs) {
-  std::mt19937_64 zufall(2027);
-  for (int fall = 0; fall < 200000; ++fall) {
-    // From an end in every place to about one in forty, as in books of short lines.
-    const auto dichte = 1 + static_cast<unsigned>(zufall() % 40);
-    std::uint64_t enden = 0;
-    for (int bit = 0; bit < 64; ++bit) {
-      if (zufall() % dichte == 0) enden |= std::uint64_t{1} << bit;
-    }
-    if (enden == 0) continue;
-    const auto breitest = static_cast<std::int64_t>(zufall() % 70) - 1;
-    const auto vorn = static_cast<std::int64_t>(zufall() % 80) - 1;
-    bool breiter = false, nah = breitest >= 0;
-    // A line begins right after the end before at the latest (a CR LF's LF moves it on).
-    for (std::int64_t bit = 0, anfang = -vorn, vorher = -1; bit < 64; ++bit) {
-      if (((enden >> bit) & 1u) == 0) continue;
-      breiter = breiter || bit - anfang > breitest;
-      nah = nah && (vorher < 0 ? bit + vorn <= breitest : bit - vorher <= breitest + 1);
-      anfang = bit + 1;
-      vorher = bit;
-    }
-    const bool gesagt = texte::KeineBreiter(enden, vorn, breitest);
-    const auto fallname = [&] {
-      return ::testing::Message() << std::hex << enden << std::dec << " " << vorn << " " << breitest;
-    };
-    ASSERT_EQ(gesagt, nah) << fallname();
-    if (gesagt) {
-      ASSERT_FALSE(breiter) << fallname();
     }
   }
 }

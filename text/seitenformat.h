@@ -100,24 +100,6 @@ std::int64_t Breite(std::basic_string_view<Ch> Text, bool Utf8) {
   return static_cast<std::int64_t>(Text.size());
 }
 
-/// Whether no line that ends in a block is wider than Breitest, judged by where the lines end
-/// alone: Enden has a bit at each line's end, the first line begins Vorn characters before the
-/// block (a negative Vorn: after its start), and every other one after the end before it.
-/// Each line's end then lies no further than Breitest + 1 from the end before, which the bits
-/// of the ends, moved on by 1 to Breitest + 1 places at once, tell: every end but the first
-/// falls among them. False where that does not hold, or before the first line (Breitest -1):
-/// then a line may be wider, which only a look at each says.
-inline bool KeineBreiter(std::uint64_t Enden, std::int64_t Vorn, std::int64_t Breitest) {
-  if (Breitest < 0 || Vorn + __builtin_ctzll(Enden) > Breitest) return false;
-  if (Breitest >= 63) return true;  // no two ends of a block lie further apart
-  const auto weit = static_cast<unsigned>(Breitest + 1);
-  std::uint64_t nah = Enden << 1;  // a bit one place after each end
-  unsigned bis = 1;                // nah holds the ends moved on by 1 to bis places
-  for (; 2 * bis <= weit; bis *= 2) nah |= nah << bis;
-  if (bis < weit) nah |= nah << (weit - bis);
-  return ((Enden & (Enden - 1)) & ~nah) == 0;
-}
-
 /// Feeds the lines of a stretch of text to a counter, split as ZerlegeZeilen splits them with
 /// the masks of M; a last line without a line end as a part (Teil), which the next stretch goes
 /// on with. Utf8: the bytes are UTF-8 beyond ASCII, measured in the units they stand for.
@@ -146,14 +128,6 @@ TZeilenenden ZaehleFormat(std::basic_string_view<Ch> Text, bool Utf8, TFormatZae
   // so far, this block's included. Their gain: "zeilen-ohne-ff" in bench/README.md.
   const auto ohneFF = [&](std::size_t i, const TZeilenmasken& masken, std::size_t anfang) {
     std::int64_t breitest = zaehler.Breiteste();
-    if (masken.enden == 0) return anfang;
-    // Mostly no line of the block can be wider than the widest so far: then its lines are
-    // counted without a walk ("zeilen-ohne-weg" in bench/README.md).
-    if (KeineBreiter(masken.enden, static_cast<std::int64_t>(i) - static_cast<std::int64_t>(anfang), breitest)) {
-      zaehler.Zeilen(M::Bits(masken.enden), breitest);
-      const auto letztes = static_cast<unsigned>(63 - __builtin_clzll(masken.enden));
-      return i + letztes + 1 + ((masken.crLf >> letztes) & 1u);
-    }
     for (std::uint64_t enden = masken.enden; enden != 0; enden &= enden - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(enden));
       const std::size_t ende = i + bit;
