@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/ansi.h"
 #include "text/kern.h"
+#include "text/puffer.h"
 #include "text/stringlist.h"
 #include "text/unicode.h"
 
@@ -50,10 +50,10 @@ class TDateiSenke {
       : datei_(datei),
         kodierung_(kodierung),
         kern_(kern),
-        jeEinheit_(kodierung == Kodierung::Utf8 ? 3 : plattform::AnsiHoechstensBytes()),
-        puffer_(new char[kPuffer + kReserve]) {
+        jeEinheit_(kodierung == Kodierung::Utf8 ? 3 : plattform::AnsiHoechstensBytes()) {
+    puffer_.Groesse(kPuffer + kReserve);
     stuecke_.reserve(kStuecke);
-    offen_ = frei_ = puffer_.get();
+    offen_ = frei_ = puffer_.data();
     if (kodierung_ == Kodierung::Utf8) Kopiere("\xEF\xBB\xBF", 3);
   }
   void Text(std::string_view bytes) {
@@ -110,7 +110,7 @@ class TDateiSenke {
     SchliesseLauf();
     if (!stuecke_.empty()) datei_.SchreibeStuecke(stuecke_.data(), stuecke_.size());
     stuecke_.clear();
-    offen_ = frei_ = puffer_.get();
+    offen_ = frei_ = puffer_.data();
     ++lauf_;
   }
 
@@ -153,7 +153,7 @@ class TDateiSenke {
 
  private:
 
-  std::size_t Frei() const { return static_cast<std::size_t>(puffer_.get() + kPuffer - frei_); }
+  std::size_t Frei() const { return static_cast<std::size_t>(puffer_.data() + kPuffer - frei_); }
   void Kopiere(const char* bytes, std::size_t n) {
     if (Frei() < n) Leere();
     KopiereKurz(frei_, bytes, n);
@@ -236,7 +236,9 @@ class TDateiSenke {
   const texte::TKern& kern_;
   // The most bytes that the encoding writes for a unit of the text.
   std::size_t jeEinheit_;
-  std::unique_ptr<char[]> puffer_;
+  // From the allocator of large blocks: a large page, whose copies by the system miss in no
+  // table of pages ("senke-grossseite" in bench/README.md).
+  texte::TBytepuffer puffer_;
   char* offen_;
   char* frei_;
   std::uint64_t lauf_ = 0;
