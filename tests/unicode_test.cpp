@@ -284,6 +284,24 @@ TEST_P(JederKern, TheFirstPassFindsACharacterTheCodePageLacks) {
   }
 }
 
+// The kernel's pass over ASCII and the letters from U+00C0 to U+00FF stops at every other lead
+// byte, C2 and C4 to FF, wherever it falls against the blocks of 64 and the bytes after them,
+// and at no other byte.
+TEST_P(JederKern, TheLatin1PassStopsAtEveryOtherLead) {
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const bool haelt = byte == 0xC2 || byte >= 0xC4;
+    for (std::size_t stelle = 0; stelle < 140; ++stelle) {
+      std::string text(141, 'a');
+      text[stelle] = static_cast<char>(byte);
+      text[(stelle + 70) % text.size()] = '\xC3';
+      for (const std::size_t ab : {0, 1, 63, 77}) {
+        const std::size_t soll = haelt && stelle >= ab ? stelle : text.size();
+        ASSERT_EQ(GetParam()->NachLatin1(text, ab), soll) << byte << " at " << stelle << " from " << ab;
+      }
+    }
+  }
+}
+
 TEST_P(JederKern, SurrogatePairsAreCheckedWhereverTheyFall) {
   for (std::size_t vorn = 0; vorn < 20; ++vorn) {
     const std::u16string a(vorn, u'a');

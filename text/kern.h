@@ -56,6 +56,8 @@ struct TKern {
   /// texte::SchreibeUtf8 and texte::PaareVollstaendig (text/unicode.h).
   char* (*SchreibeUtf8)(std::u16string_view Text, char* Ziel);
   bool (*PaareVollstaendig)(std::u16string_view Text);
+  /// texte::NachLatin1 (text/zeichen.h).
+  std::size_t (*NachLatin1)(std::string_view Text, std::size_t Ab);
 
   // Behind the overloads above; each kernel file fills them in.
   TFormularvorschub (*formularvorschub8)(std::string_view, TVorrat&);

@@ -34,6 +34,15 @@ struct TAvx2 {
   BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
   }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t JenseitsLatin1(const char* p) {
+    return JenseitsLatin1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))) |
+           JenseitsLatin1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))) << 32;
+  }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t JenseitsLatin1(__m256i v) {
+    const __m256i abC4 = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(static_cast<char>(0xC4))), v);
+    const __m256i c2 = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xC2)));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(abC4, c2)));
+  }
   BRLDOPPEL_FUER_AVX2 static unsigned Bits(std::uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
 };
 
@@ -130,6 +139,7 @@ BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t, T
 BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, utf8, z);
 }
+BRLDOPPEL_EINSTIEG std::size_t NachLatin1(std::string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
 BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, false, z);
 }
@@ -164,6 +174,7 @@ const TKern kAvx2Kern = {
     .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
     .SchreibeUtf8 = einstieg::SchreibeUtf8,
     .PaareVollstaendig = einstieg::PaareVollstaendig,
+    .NachLatin1 = einstieg::NachLatin1,
     .formularvorschub8 = einstieg::Formularvorschub8,
     .formularvorschub16 = einstieg::Formularvorschub16,
     .format8 = einstieg::Format8,

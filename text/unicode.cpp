@@ -143,6 +143,17 @@ class TTabelle {
  public:
   TTabelle() : bytes_(plattform::AnsiTabelle()) {}
   bool Haelt(char32_t c) const { return c < bytes_.size() && bytes_[c] != 0; }
+  // Whether each character from U+00A0 to U+00FF is its own byte; asked of the table once.
+  static bool Latin1() {
+    static const bool gleich = [] {
+      const auto t = plattform::AnsiTabelle();
+      for (char16_t c = 0xA0; c <= 0xFF; ++c) {
+        if (c >= t.size() || t[c] != c) return false;
+      }
+      return true;
+    }();
+    return gleich;
+  }
   char Byte(char32_t c) const { return static_cast<char>(bytes_[c]); }
   // Where the run of units from t[i] on that go to the system ends: at the next ASCII unit or
   // character of the table.
@@ -164,14 +175,21 @@ char32_t Zeichen(std::string_view b, std::size_t& i) {
 }
 
 // Whether the ANSI code page holds every character of the UTF-8, up to its first sequence that
-// is not valid, until a character it lacks.
-bool AlleInAnsi(std::string_view b) {
+// is not valid, until a character it lacks. Where the table gives each character from U+00A0 to
+// U+00FF its own number as its byte, the kernel passes over those from U+00C0 on (the letters
+// of German and most of Western Europe) with the ASCII, so that a German text is looked at a
+// character at a time only at its quotation marks and dashes. An invalid sequence may then be
+// passed over, where the check of the structure finds it all the same. The gain:
+// "latin1-sprung" in bench/README.md.
+bool AlleInAnsi(std::string_view b, const TKern& K) {
   const TTabelle tabelle;
-  std::size_t i = NachAscii(b, 0);
+  const bool latin1 = TTabelle::Latin1();
+  const auto weiter = [&](std::size_t i) { return latin1 ? K.NachLatin1(b, i) : NachAscii(b, i); };
+  std::size_t i = weiter(0);
   while (i < b.size()) {
     char16_t teil[kTeil];
     std::size_t n = 0;
-    for (char32_t c; n < kTeil && i < b.size() && LeseSequenz(b, i, c); i = NachAscii(b, i)) {
+    for (char32_t c; n < kTeil && i < b.size() && LeseSequenz(b, i, c); i = weiter(i)) {
       if (c > 0xFFFF) return false;
       if (!tabelle.Haelt(c)) teil[n++] = static_cast<char16_t>(c);
     }
@@ -307,7 +325,7 @@ TUtf8Pruefung PruefeUtf8(std::string_view b, bool AuchAnsi, const TKern& K) {
   ergebnis.nurAscii = !hoch;
   // The characters are asked of the code page where the blocks held one beyond ASCII, else only
   // those of the rest that the sequence decoder checks below.
-  if (ergebnis.ansiDarstellbar) ergebnis.ansiDarstellbar = AlleInAnsi(ergebnis.nurAscii ? b.substr(sicher) : b);
+  if (ergebnis.ansiDarstellbar) ergebnis.ansiDarstellbar = AlleInAnsi(ergebnis.nurAscii ? b.substr(sicher) : b, K);
   std::size_t i = sicher;
   while (i < b.size()) {
     if (static_cast<unsigned char>(b[i]) < 0x80) {

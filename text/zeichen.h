@@ -51,7 +51,15 @@ struct TSkalar {
       ff |= std::uint64_t{p[k] == Ch('\f')} << k;
     }
   }
+  static std::uint64_t JenseitsLatin1(const char* p) {
+    std::uint64_t m = 0;
+    for (std::size_t k = 0; k < 64; ++k) m |= std::uint64_t{IstJenseitsLatin1(static_cast<unsigned char>(p[k]))} << k;
+    return m;
+  }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
+  /// Whether a byte of UTF-8 starts a character that is neither ASCII nor one from U+00C0 to
+  /// U+00FF: any lead but C3. Continuation bytes do not.
+  static bool IstJenseitsLatin1(unsigned char b) { return b == 0xC2 || b >= 0xC4; }
 };
 
 #if defined(__SSE2__)
@@ -78,6 +86,16 @@ struct TSse2 {
   static std::uint64_t Maske64(__m128i a, __m128i b, __m128i c, __m128i d, Ch z) {
     constexpr int k = 16 / sizeof(Ch);
     return Maske(a, z) | (Maske(b, z) << k) | (Maske(c, z) << (2 * k)) | (Maske(d, z) << (3 * k));
+  }
+  static std::uint64_t JenseitsLatin1(const char* p) {
+    const auto* q = reinterpret_cast<const __m128i*>(p);
+    const auto maske = [](__m128i v) {
+      const __m128i abC4 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xC4))), v);
+      const __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(abC4, c2)))};
+    };
+    return maske(_mm_loadu_si128(q)) | maske(_mm_loadu_si128(q + 1)) << 16 | maske(_mm_loadu_si128(q + 2)) << 32 |
+           maske(_mm_loadu_si128(q + 3)) << 48;
   }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
 };
@@ -117,6 +135,19 @@ std::uint64_t Utf8Einheiten(std::string_view text) {
 #endif
   for (; i < n; ++i) einheiten += ((p[i] & 0xC0) != 0x80 ? 1 : 0) + (p[i] >= 0xF0 ? 1 : 0);
   return einheiten;
+}
+
+/// The first position from i on, a character's start in valid UTF-8, of a character that is
+/// neither ASCII nor one from U+00C0 to U+00FF (TSkalar::IstJenseitsLatin1), 64 bytes at a time
+/// with the masks of M; the text's size where there is none. German text has about one in 300
+/// characters, where ASCII ends after some 40.
+template <class M>
+std::size_t NachLatin1(std::string_view text, std::size_t i) {
+  for (; i + 64 <= text.size(); i += 64) {
+    if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m));
+  }
+  while (i < text.size() && !TSkalar::IstJenseitsLatin1(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
 }
 
 /// The first form feed of a text (kKeine without one), and the number of LFs before it: the
