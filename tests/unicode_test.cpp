@@ -284,30 +284,20 @@ TEST_P(JederKern, TheFirstPassFindsACharacterTheCodePageLacks) {
   }
 }
 
-// The kernel's pass over ASCII and the letters of the upper half of Latin-1 stops at every other
-// character, wherever it falls against the blocks of 64 bytes and the characters after them, and
-// nowhere else: in UTF-8 at every lead but C3, in UTF-16 at every unit but U+0000 to U+007F and
-// U+00A0 to U+00FF.
-TEST_P(JederKern, TheLatin1PassStopsAtEveryOtherCharacter) {
-  const auto pruefe = [](auto text, std::size_t stelle, bool haelt) {
-    for (const std::size_t ab : {0, 1, 31, 63, 77}) {
-      const std::size_t soll = haelt && stelle >= ab ? stelle : text.size();
-      ASSERT_EQ(GetParam()->NachLatin1(text, ab), soll) << static_cast<int>(text[stelle]) << " at " << stelle << " from " << ab;
-    }
-  };
-  for (std::size_t stelle = 0; stelle < 140; ++stelle) {
-    for (int byte = 0; byte <= 0xFF; ++byte) {
+// The kernel's pass over ASCII and the letters from U+00C0 to U+00FF stops at every other lead
+// byte, C2 and C4 to FF, wherever it falls against the blocks of 64 and the bytes after them,
+// and at no other byte.
+TEST_P(JederKern, TheLatin1PassStopsAtEveryOtherLead) {
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const bool haelt = byte == 0xC2 || byte >= 0xC4;
+    for (std::size_t stelle = 0; stelle < 140; ++stelle) {
       std::string text(141, 'a');
       text[stelle] = static_cast<char>(byte);
       text[(stelle + 70) % text.size()] = '\xC3';
-      pruefe(std::string_view(text), stelle, byte == 0xC2 || byte >= 0xC4);
-    }
-    for (const char16_t einheit : {0x00, 0x7F, 0x80, 0x9F, 0xA0, 0xE4, 0xFF, 0x100, 0x17F, 0x2013, 0x7FFF, 0x8080,
-                                   0x80A0, 0xD83D, 0xFFFF}) {
-      std::u16string text(141, u'a');
-      text[stelle] = einheit;
-      text[(stelle + 70) % text.size()] = u'\u00FC';
-      pruefe(std::u16string_view(text), stelle, einheit > 0xFF || (einheit >= 0x80 && einheit < 0xA0));
+      for (const std::size_t ab : {0, 1, 63, 77}) {
+        const std::size_t soll = haelt && stelle >= ab ? stelle : text.size();
+        ASSERT_EQ(GetParam()->NachLatin1(text, ab), soll) << byte << " at " << stelle << " from " << ab;
+      }
     }
   }
 }

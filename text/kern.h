@@ -49,9 +49,6 @@ struct TKern {
     return format8(Text, Utf8, Zaehler);
   }
   TZeilenenden ZaehleFormat(std::u16string_view Text, TFormatZaehler& Zaehler) const { return format16(Text, Zaehler); }
-  /// texte::NachLatin1.
-  std::size_t NachLatin1(std::string_view Text, std::size_t Ab) const { return nachLatin1_8(Text, Ab); }
-  std::size_t NachLatin1(std::u16string_view Text, std::size_t Ab) const { return nachLatin1_16(Text, Ab); }
   /// Checks the UTF-8 structure of the whole blocks at the start of p (the kernel's block size
   /// of 16 or 32 bytes), as texte::PruefeUtf8 describes it, without a sequence cut at their
   /// end; gives the bytes checked. Fehler: a fault was found; Hoch: a byte above 0x7F.
@@ -59,14 +56,14 @@ struct TKern {
   /// texte::SchreibeUtf8 and texte::PaareVollstaendig (text/unicode.h).
   char* (*SchreibeUtf8)(std::u16string_view Text, char* Ziel);
   bool (*PaareVollstaendig)(std::u16string_view Text);
+  /// texte::NachLatin1 (text/zeichen.h).
+  std::size_t (*NachLatin1)(std::string_view Text, std::size_t Ab);
 
   // Behind the overloads above; each kernel file fills them in.
   TFormularvorschub (*formularvorschub8)(std::string_view, TVorrat&);
   TFormularvorschub (*formularvorschub16)(std::u16string_view, TVorrat&);
   TZeilenenden (*format8)(std::string_view, bool, TFormatZaehler&);
   TZeilenenden (*format16)(std::u16string_view, TFormatZaehler&);
-  std::size_t (*nachLatin1_8)(std::string_view, std::size_t);
-  std::size_t (*nachLatin1_16)(std::u16string_view, std::size_t);
 };
 
 /// The kernel the scans use: the best that the processor runs, or the one that the environment

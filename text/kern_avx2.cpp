@@ -34,7 +34,6 @@ struct TAvx2 {
   BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(c))));
   }
-  BRLDOPPEL_FUER_AVX2 static std::uint64_t JenseitsLatin1(const char16_t* p) { return TSse2::JenseitsLatin1(p); }
   BRLDOPPEL_FUER_AVX2 static std::uint64_t JenseitsLatin1(const char* p) {
     return JenseitsLatin1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))) |
            JenseitsLatin1(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))) << 32;
@@ -140,8 +139,7 @@ BRLDOPPEL_EINSTIEG TFormularvorschub Formularvorschub16(std::u16string_view t, T
 BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, utf8, z);
 }
-BRLDOPPEL_EINSTIEG std::size_t NachLatin1_8(std::string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
-BRLDOPPEL_EINSTIEG std::size_t NachLatin1_16(std::u16string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
+BRLDOPPEL_EINSTIEG std::size_t NachLatin1(std::string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
 BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, false, z);
 }
@@ -176,12 +174,11 @@ const TKern kAvx2Kern = {
     .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
     .SchreibeUtf8 = einstieg::SchreibeUtf8,
     .PaareVollstaendig = einstieg::PaareVollstaendig,
+    .NachLatin1 = einstieg::NachLatin1,
     .formularvorschub8 = einstieg::Formularvorschub8,
     .formularvorschub16 = einstieg::Formularvorschub16,
     .format8 = einstieg::Format8,
     .format16 = einstieg::Format16,
-    .nachLatin1_8 = einstieg::NachLatin1_8,
-    .nachLatin1_16 = einstieg::NachLatin1_16,
 };
 
 }  // namespace texte

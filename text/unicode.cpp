@@ -252,14 +252,9 @@ char* SchreibeAnsi(std::u16string_view t, char* z) {
   }
 }
 
-// Where the table gives each character from U+00A0 to U+00FF its own number as its byte, the
-// kernel passes over them with the ASCII, as in AlleInAnsi; the gain: "latin1-sprung".
 bool AnsiDarstellbar(std::u16string_view t) {
   const TTabelle tabelle;
-  const TKern& kern = Kern();
-  const bool latin1 = TTabelle::Latin1();
-  const auto weiter = [&](std::size_t i) { return latin1 ? kern.NachLatin1(t, i) : NachAscii(t, i); };
-  for (std::size_t i = weiter(0); i < t.size(); i = weiter(i)) {
+  for (std::size_t i = NachAscii(t, 0); i < t.size(); i = NachAscii(t, i)) {
     if (tabelle.Haelt(t[i])) {
       ++i;
       continue;

@@ -51,21 +51,15 @@ struct TSkalar {
       ff |= std::uint64_t{p[k] == Ch('\f')} << k;
     }
   }
-  template <class Ch>
-  static std::uint64_t JenseitsLatin1(const Ch* p) {
+  static std::uint64_t JenseitsLatin1(const char* p) {
     std::uint64_t m = 0;
-    for (std::size_t k = 0; k < 64 / sizeof(Ch); ++k) m |= std::uint64_t{IstJenseitsLatin1(p[k])} << k;
+    for (std::size_t k = 0; k < 64; ++k) m |= std::uint64_t{IstJenseitsLatin1(static_cast<unsigned char>(p[k]))} << k;
     return m;
   }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
   /// Whether a byte of UTF-8 starts a character that is neither ASCII nor one from U+00C0 to
   /// U+00FF: any lead but C3. Continuation bytes do not.
-  static bool IstJenseitsLatin1(char b) {
-    const auto u = static_cast<unsigned char>(b);
-    return u == 0xC2 || u >= 0xC4;
-  }
-  /// Whether a 16-bit unit is neither ASCII nor a character from U+00A0 to U+00FF.
-  static bool IstJenseitsLatin1(char16_t u) { return u > 0xFF || (u >= 0x80 && u < 0xA0); }
+  static bool IstJenseitsLatin1(unsigned char b) { return b == 0xC2 || b >= 0xC4; }
 };
 
 #if defined(__SSE2__)
@@ -93,29 +87,15 @@ struct TSse2 {
     constexpr int k = 16 / sizeof(Ch);
     return Maske(a, z) | (Maske(b, z) << k) | (Maske(c, z) << (2 * k)) | (Maske(d, z) << (3 * k));
   }
-  template <class Ch>
-  static std::uint64_t JenseitsLatin1(const Ch* p) {
+  static std::uint64_t JenseitsLatin1(const char* p) {
     const auto* q = reinterpret_cast<const __m128i*>(p);
-    const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
-    const __m128i c = _mm_loadu_si128(q + 2), d = _mm_loadu_si128(q + 3);
-    constexpr int k = 16 / sizeof(Ch);
-    return JenseitsLatin1<Ch>(a) | JenseitsLatin1<Ch>(b) << k | JenseitsLatin1<Ch>(c) << (2 * k) |
-           JenseitsLatin1<Ch>(d) << (3 * k);
-  }
-  template <class Ch>
-  static std::uint64_t JenseitsLatin1(__m128i v) {
-    if constexpr (sizeof(Ch) == 1) {
+    const auto maske = [](__m128i v) {
       const __m128i abC4 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xC4))), v);
       const __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(abC4, c2)));
-    } else {
-      // Unsigned comparisons of units, made signed by flipping bit 15: above 0xFF, or 0x80 to 0x9F.
-      const __m128i kippe = _mm_set1_epi16(static_cast<short>(0x8000));
-      const __m128i ueberFF = _mm_cmpgt_epi16(_mm_xor_si128(v, kippe), _mm_set1_epi16(static_cast<short>(0x80FF)));
-      const __m128i ab80 = _mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(0x80)), kippe);
-      const __m128i c1 = _mm_cmplt_epi16(ab80, _mm_set1_epi16(static_cast<short>(0x8020)));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_or_si128(ueberFF, c1), _mm_setzero_si128())));
-    }
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(abC4, c2)))};
+    };
+    return maske(_mm_loadu_si128(q)) | maske(_mm_loadu_si128(q + 1)) << 16 | maske(_mm_loadu_si128(q + 2)) << 32 |
+           maske(_mm_loadu_si128(q + 3)) << 48;
   }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
 };
@@ -157,19 +137,16 @@ std::uint64_t Utf8Einheiten(std::string_view text) {
   return einheiten;
 }
 
-/// The first position from i on of a character that is neither ASCII nor a letter of the upper
-/// half of Latin-1 (TSkalar::IstJenseitsLatin1), 64 bytes at a time with the masks of M; the
-/// text's size where there is none. In UTF-8, where i is a character's start and the bytes are
-/// valid, the letters are those from U+00C0 to U+00FF (C3 and a continuation); in UTF-16, every
-/// character from U+00A0 to U+00FF. German text has about one other in 300 characters, where
-/// ASCII ends after some 40.
-template <class M, class Ch>
-std::size_t NachLatin1(std::basic_string_view<Ch> text, std::size_t i) {
-  constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
-  for (; i + kJeBlock <= text.size(); i += kJeBlock) {
+/// The first position from i on, a character's start in valid UTF-8, of a character that is
+/// neither ASCII nor one from U+00C0 to U+00FF (TSkalar::IstJenseitsLatin1), 64 bytes at a time
+/// with the masks of M; the text's size where there is none. German text has about one in 300
+/// characters, where ASCII ends after some 40.
+template <class M>
+std::size_t NachLatin1(std::string_view text, std::size_t i) {
+  for (; i + 64 <= text.size(); i += 64) {
     if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m));
   }
-  while (i < text.size() && !TSkalar::IstJenseitsLatin1(text[i])) ++i;
+  while (i < text.size() && !TSkalar::IstJenseitsLatin1(static_cast<unsigned char>(text[i]))) ++i;
   return i;
 }
 
