@@ -269,7 +269,7 @@ TEST_P(JederKern, Utf8OfEachCharacterWhereverItFalls) {
 // lacks, anywhere among many that it holds, is found, and none where there is none.
 TEST_P(JederKern, TheFirstPassFindsACharacterTheCodePageLacks) {
   const std::u16string gehalten[] = {u"a", u"\u00E4", u"\u00DF", u"\u201E", u"\u20AC", u"\u0081"};
-  const std::u16string fehlend[] = {u"\u0080", u"\u2801", u"\U0001F600"};
+  const std::u16string fehlend[] = {u"\u0080", u"\u0100", u"\u2801", u"\U0001F600"};
   std::u16string text;
   for (std::size_t k = 0; text.size() < 300; ++k) text += gehalten[k * 7 % std::size(gehalten)];
   EXPECT_TRUE(texte::PruefeUtf8(texte::NachUtf8(text)).ansiDarstellbar);
