@@ -18,11 +18,6 @@ __m128i Davor(__m128i block, __m128i vorher) {
   return _mm_or_si128(_mm_slli_si128(block, k), _mm_srli_si128(vorher, 16 - k));
 }
 
-// Bytes at or above the unsigned value ab.
-__m128i AbWert(__m128i v, int ab) {
-  return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(ab))), v);
-}
-
 // Checks the structure of UTF-8 sixteen bytes at a time: every lead byte is followed by
 // exactly as many continuation bytes as it announces, and continuation bytes stand nowhere
 // else; no byte is C0, C1 or F5 to FF; the byte after E0, ED, F0 and F4 excludes overlong

@@ -63,6 +63,9 @@ struct TSkalar {
 };
 
 #if defined(__SSE2__)
+/// The bytes at or above the unsigned value ab, all bits of a byte set.
+inline __m128i AbWert(__m128i v, int ab) { return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(ab))), v); }
+
 struct TSse2 {
   template <class Ch>
   static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
@@ -90,9 +93,8 @@ struct TSse2 {
   static std::uint64_t JenseitsLatin1(const char* p) {
     const auto* q = reinterpret_cast<const __m128i*>(p);
     const auto maske = [](__m128i v) {
-      const __m128i abC4 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(static_cast<char>(0xC4))), v);
       const __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
-      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(abC4, c2)))};
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(AbWert(v, 0xC4), c2)))};
     };
     return maske(_mm_loadu_si128(q)) | maske(_mm_loadu_si128(q + 1)) << 16 | maske(_mm_loadu_si128(q + 2)) << 32 |
            maske(_mm_loadu_si128(q + 3)) << 48;
