@@ -91,6 +91,8 @@ def run(config, case, folder, mode):
         # What the script puts before "$0" to run the binary as an ordinary user.
         env["ALS_NUTZER"] = NOBODY_PREFIX if root else ""
     env.update({k: v.replace("{dir}", folder) for k, v in (case.env() if case.env else {}).items()})
+    if config.short_writes:
+        env["LD_PRELOAD"] = config.short_writes
     if config.platform == "windows" and case.as_nobody and root:
         env.update(wine_of_nobody(config))
     if mode == "pty":
@@ -328,6 +330,9 @@ def main():
     parser.add_argument("--rows", choices=["all", "text", "rest"], default="all",
                         help="text: only the rows whose result can depend on the kernel of the scans "
                              "(the text is what they are about); rest: only the others")
+    parser.add_argument("--short-writes", metavar="LIB",
+                        help="load LIB (tests/kurzschreiber.cpp) into every run, so that each write "
+                             "is a short one: every row must give what it gives without it")
     config = parser.parse_args()
     # A case nests a thousand folders, which os.walk and shutil.rmtree enter one call deeper each.
     sys.setrecursionlimit(10000)
@@ -355,9 +360,18 @@ def main():
         env = dict(os.environ, WINEDEBUG="-all")
         subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-p"], env=env)
+    if config.short_writes:
+        # Where an ordinary user's run may load it, as the binary's copy.
+        folder = tempfile.mkdtemp(prefix="brldoppel-lib-")
+        os.chmod(folder, 0o755)
+        config.short_writes_folder = folder
+        config.short_writes = shutil.copy(config.short_writes, folder)
+        os.chmod(config.short_writes, 0o755)
     try:
         return run_cases(config)
     finally:
+        if getattr(config, "short_writes_folder", None):
+            shutil.rmtree(config.short_writes_folder, ignore_errors=True)
         if getattr(config, "copy", None):
             shutil.rmtree(os.path.dirname(config.copy), ignore_errors=True)
         if wine:
