@@ -35,6 +35,8 @@ from messe import instruktionen, median
 VARIANTEN = {
     "avx2-kernel": ("the AVX2 kernel, against the base kernel (SSE2)", {"BRLDOPPEL_KERNEL": "sse2"},
                     ["bytes", "braille-utf8", "braille-utf16", "no-form-feed", "one-line-pages", "empty-pages"]),
+    "avx512-kernel": ("the AVX-512 kernel, its encoder into Latin-1, against the AVX2 kernel",
+                      {"BRLDOPPEL_KERNEL": "avx2"}, ["german-utf8"]),
 }
 
 

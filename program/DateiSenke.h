@@ -229,7 +229,7 @@ class TDateiSenke {
   void Schreibe(std::u16string_view text) {
     frei_ = kodierung_ == Kodierung::Utf8 ? kern_.SchreibeUtf8(text, frei_) : texte::SchreibeAnsi(text, frei_);
   }
-  void Schreibe(std::string_view bytes) { frei_ = texte::SchreibeAnsi(bytes, frei_); }
+  void Schreibe(std::string_view bytes) { frei_ = texte::SchreibeAnsi(bytes, frei_, kern_); }
 
   Ziel& datei_;
   Kodierung kodierung_;

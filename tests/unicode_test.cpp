@@ -302,6 +302,50 @@ TEST_P(JederKern, TheLatin1PassStopsAtEveryOtherLead) {
   }
 }
 
+// The encoder into the code page writes with every kernel what it writes without a kernel's
+// own encoder (the base kernel, whose writing the test of each character above holds): the
+// letters from U+00C0 to U+00FF, other characters and bytes that are no valid UTF-8 (a lead
+// without its continuation, at the end too, a stray continuation) wherever they fall against
+// the blocks of 64 bytes, into room of exactly as many bytes as the text, beyond which the
+// sanitizers see a store.
+TEST_P(JederKern, TheEncoderWritesWhatTheBaseKernelWrites) {
+  const std::string_view stuecke[] = {"a", "\xC3\xA4", "\xC3\x9F", "\xC3\x80", "\xC3\xBF", "\xE2\x80\x9E",
+                                      "\xC2\xA0", "\xC3", "\x80", "\xC3" "a", "\xF0\x9F\x98\x80", "\r\n"};
+  const std::size_t je = plattform::AnsiHoechstensBytes();
+  const auto schreibe = [je](std::string_view text, const texte::TKern& k) {
+    std::vector<char> raum(je * text.size());
+    return std::string(raum.data(), static_cast<std::size_t>(texte::SchreibeAnsi(text, raum.data(), k) - raum.data()));
+  };
+  const auto vergleiche = [&](const std::string& text) {
+    ASSERT_EQ(schreibe(text, *GetParam()), schreibe(text, texte::kBasisKern)) << testing::PrintToString(text);
+  };
+  // Each piece at every place of a few lengths around the blocks, among ASCII and among letters.
+  for (const std::string_view stueck : stuecke) {
+    for (const std::size_t laenge : {1, 63, 64, 65, 127, 128, 129, 200}) {
+      for (const std::string_view umher : {"a", "\xC3\xBC"}) {
+        std::string grund;
+        while (grund.size() < laenge) grund += umher;
+        for (std::size_t stelle = 0; stelle <= grund.size(); ++stelle) {
+          if (umher.size() == 2 && stelle % 2 == 1) continue;  // never inside a letter
+          vergleiche(grund.substr(0, stelle) + std::string(stueck) + grund.substr(stelle));
+        }
+      }
+    }
+  }
+  // Pieces in any order, of any length up to 300 bytes.
+  std::uint32_t zustand = 7;
+  const auto naechste = [&zustand](std::uint32_t n) {
+    zustand = zustand * 1103515245u + 12345u;
+    return (zustand >> 16) % n;
+  };
+  for (int versuch = 0; versuch < 2000; ++versuch) {
+    std::string text;
+    const std::uint32_t laenge = naechste(300);
+    while (text.size() < laenge) text += stuecke[naechste(4) == 0 ? naechste(std::size(stuecke)) : naechste(3)];
+    vergleiche(text);
+  }
+}
+
 TEST_P(JederKern, SurrogatePairsAreCheckedWhereverTheyFall) {
   for (std::size_t vorn = 0; vorn < 20; ++vorn) {
     const std::u16string a(vorn, u'a');

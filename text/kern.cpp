@@ -14,6 +14,7 @@ constexpr std::array kKerne = {
     &kBasisKern,
 #if BRLDOPPEL_AVX2
     &kAvx2Kern,
+    &kAvx512Kern,
 #endif
 };
 

@@ -4,6 +4,10 @@
 // a UTF-8 check of its own. Every function here that uses those instructions carries their
 // target, and each entry of the kernel has everything it calls built into it (flatten), so
 // that no code for AVX2 is shared with the rest of the program, which runs on any processor.
+//
+// Beside it, the kernel for processors with AVX-512 besides (F, BW and VBMI2): the AVX2 kernel
+// with an encoder of its own into Latin-1, which takes the leads out of 64 bytes at a time
+// with one instruction.
 #include "text/kern.h"
 #include "text/utf16.h"
 
@@ -120,6 +124,66 @@ BRLDOPPEL_FUER_AVX2 __m128i PruefeBloecke256(const unsigned char* p, std::size_t
   return _mm_or_si128(_mm256_castsi256_si128(hoch), _mm256_extracti128_si256(hoch, 1));
 }
 
+#define BRLDOPPEL_FUER_AVX512 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt,avx512f,avx512bw,avx512vbmi2")))
+
+// The bits below n of 64, for n up to 64.
+BRLDOPPEL_FUER_AVX512 inline std::uint64_t Unter(std::size_t n) { return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n)); }
+
+// The bytes of nimm from the 64 of latin1, in their order, stored at z; gives where they end.
+BRLDOPPEL_FUER_AVX512 inline char* Schreibe(char* z, __m512i latin1, std::uint64_t nimm) {
+  const auto m = static_cast<std::size_t>(__builtin_popcountll(nimm));
+  _mm512_mask_storeu_epi8(z, Unter(m), _mm512_maskz_compress_epi8(nimm, latin1));
+  return z + m;
+}
+
+// TKern::KopiereLatin1, 64 bytes at a time, without a branch for each letter: the leads (C3)
+// are taken out, and each continuation after one raised by 0x40 to the letter's number. A
+// block stops at a byte of another character, or at a lead that no continuation follows; the
+// bytes before it are written. The last block is loaded and stored under a mask, so that
+// nothing beyond the text is read, nor beyond what is written. Its gain: "avx512-kernel" in
+// bench/README.md.
+BRLDOPPEL_FUER_AVX512 void KopiereLatin1Avx512(std::string_view t, std::size_t& ab, char*& ziel) {
+  // Held here, where the stores to the text's room cannot be taken for stores to them.
+  std::size_t i = ab;
+  char* z = ziel;
+  const std::size_t n = t.size();
+  const __m512i lead = _mm512_set1_epi8(static_cast<char>(0xC3));
+  const __m512i ab0xC0 = _mm512_set1_epi8(static_cast<char>(0xC0));  // signed, continuations lie below
+  const __m512i plus0x40 = _mm512_set1_epi8(0x40);
+  // The block before ended with a lead, which it left out: its letter comes with the
+  // continuation that starts this block.
+  std::uint64_t davor = 0;
+  while (i < n) {
+    const std::size_t da = std::min<std::size_t>(64, n - i);
+    const __m512i v = _mm512_maskz_loadu_epi8(Unter(da), t.data() + i);  // beyond the text: zeros, ASCII
+    const std::uint64_t leads = _mm512_cmpeq_epi8_mask(v, lead);
+    const std::uint64_t fortsetzungen = _mm512_cmplt_epi8_mask(v, ab0xC0);
+    const std::uint64_t nach = (leads << 1) | davor;  // where a continuation must stand
+    const std::uint64_t falsch = (_mm512_movepi8_mask(v) & ~(leads | nach)) | (nach & ~fortsetzungen);
+    const __m512i latin1 = _mm512_mask_add_epi8(v, fortsetzungen, v, plus0x40);
+    if (falsch != 0) [[unlikely]] {
+      auto bis = static_cast<std::size_t>(__builtin_ctzll(falsch));
+      // A lead whose next byte does not go on with it goes back to the caller with it.
+      if ((nach >> bis) & 1u) {
+        if (bis == 0) {
+          ab = i - 1;
+          ziel = z;
+          return;
+        }
+        --bis;
+      }
+      ab = i + bis;
+      ziel = Schreibe(z, latin1, ~leads & Unter(bis));
+      return;
+    }
+    z = Schreibe(z, latin1, ~leads & Unter(da));
+    i += da;
+    davor = leads >> 63;
+  }
+  ab = i - davor;  // a lead at the text's end, left to the caller
+  ziel = z;
+}
+
 // The entries of the kernel.
 namespace einstieg {
 
@@ -166,6 +230,23 @@ bool Verfuegbar() {
   return hat;
 }
 
+// AVX-512 F, BW and VBMI2, whose registers the system saves: the mask registers and both
+// halves of the 512-bit ones, bits 5 to 7 of XCR0, besides those of AVX.
+bool HatAvx512() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  unsigned xcr0 = 0, hoch = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(hoch) : "c"(0));
+  if ((xcr0 & 0xE6u) != 0xE6u) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (c & bit_AVX512VBMI2) != 0;
+}
+
+bool Avx512Verfuegbar() {
+  static const bool hat = Verfuegbar() && HatAvx512();
+  return hat;
+}
+
 }  // namespace
 
 const TKern kAvx2Kern = {
@@ -175,6 +256,21 @@ const TKern kAvx2Kern = {
     .SchreibeUtf8 = einstieg::SchreibeUtf8,
     .PaareVollstaendig = einstieg::PaareVollstaendig,
     .NachLatin1 = einstieg::NachLatin1,
+    .KopiereLatin1 = nullptr,
+    .formularvorschub8 = einstieg::Formularvorschub8,
+    .formularvorschub16 = einstieg::Formularvorschub16,
+    .format8 = einstieg::Format8,
+    .format16 = einstieg::Format16,
+};
+
+const TKern kAvx512Kern = {
+    .Name = "avx512",
+    .Verfuegbar = Avx512Verfuegbar,
+    .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
+    .SchreibeUtf8 = einstieg::SchreibeUtf8,
+    .PaareVollstaendig = einstieg::PaareVollstaendig,
+    .NachLatin1 = einstieg::NachLatin1,
+    .KopiereLatin1 = KopiereLatin1Avx512,
     .formularvorschub8 = einstieg::Formularvorschub8,
     .formularvorschub16 = einstieg::Formularvorschub16,
     .format8 = einstieg::Format8,

@@ -210,10 +210,14 @@ std::string NachUtf8(std::u16string_view Text) {
   return z;
 }
 
-char* SchreibeAnsi(std::string_view b, char* z) {
+char* SchreibeAnsi(std::string_view b, char* z, const TKern& K) {
   const TTabelle tabelle;
+  const bool latin1 = TTabelle::Latin1();
   std::size_t i = 0;
   for (;;) {
+    // Where the table is Latin-1, a kernel's own encoder goes up to the next character of
+    // another kind, where it has one.
+    if (latin1 && K.KopiereLatin1 != nullptr) K.KopiereLatin1(b, i, z);
     KopiereAscii(b, i, z);
     if (i == b.size()) return z;
     // Up to the next ASCII byte: each character the table holds as its byte; the others in

@@ -22,8 +22,9 @@ char* SchreibeUtf8(std::u16string_view Text, char* Ziel);
 /// it wrote. ASCII is copied as it is, every other character written as plattform::AnsiSchreibe
 /// writes it; should an invalid byte come all the same, it is taken for U+FFFD. Bytes for one
 /// text written in parts are the bytes for the whole where no part ends inside a sequence
-/// (texte::OhneTeilzeichen).
-char* SchreibeAnsi(std::string_view Bytes, char* Ziel);
+/// (texte::OhneTeilzeichen). K: the kernel, whose encoder into Latin-1 (TKern::KopiereLatin1)
+/// writes where it can.
+char* SchreibeAnsi(std::string_view Bytes, char* Ziel, const TKern& K = Kern());
 /// The same for UTF-16, where Ziel has room for plattform::AnsiHoechstensBytes() bytes a unit;
 /// no part may end between the two units of a pair.
 char* SchreibeAnsi(std::u16string_view Text, char* Ziel);

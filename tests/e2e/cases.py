@@ -796,23 +796,36 @@ def shared_folder_cases():
                files_after={"opfer/test2.brl": WORKED_OUT}, needs=root, **posix_only())
 
 
+def cpu_flags():
+    try:
+        with open("/proc/cpuinfo") as f:
+            return next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
+    except OSError:
+        return []
+
+
 def has_avx2():
     """Whether the processor has what the AVX2 kernel uses: AVX2 and its bit instructions. Some
     systems do not list LZCNT ("abm"), which every processor with AVX2 has."""
-    try:
-        with open("/proc/cpuinfo") as f:
-            flags = next((line.split(":", 1)[1].split() for line in f if line.startswith("flags")), [])
-    except OSError:
-        return False
-    return all(flag in flags for flag in ("avx2", "bmi1", "bmi2", "popcnt"))
+    return all(flag in cpu_flags() for flag in ("avx2", "bmi1", "bmi2", "popcnt"))
+
+
+def has_avx512():
+    """Whether the processor has what the AVX-512 kernel uses besides: AVX-512 F, BW and VBMI2.
+    The system lists them only where it saves their registers."""
+    return has_avx2() and all(flag in cpu_flags() for flag in ("avx512f", "avx512bw", "avx512_vbmi2"))
+
+
+def has_kernel(name):
+    return {"sse2": True, "avx2": has_avx2(), "avx512": has_avx512()}[name]
 
 
 def kernel_cases():
     """BRLDOPPEL_KERNEL chooses the kernel of the scans, for the tests and the benchmark; a name
     this processor does not run is refused before the banner, so that no run passes under the
     name of a kernel that never ran."""
-    runs = "sse2, avx2" if has_avx2() else "sse2"
-    for name in ["sse3", "AVX2", None if has_avx2() else "avx2"]:
+    runs = ", ".join(name for name in ("sse2", "avx2", "avx512") if has_kernel(name))
+    for name in ["sse3", "AVX2", None if has_avx2() else "avx2", None if has_avx512() else "avx512"]:
         if name is None:
             continue
         yield Case(f"BRLDOPPEL_KERNEL={name} is refused", ["test.brl", "aus.brl"], "", status=1,

@@ -322,7 +322,7 @@ def main():
     parser.add_argument("--no-address-limit", action="store_true",
                         help="skip cases that limit the address space (sanitizer builds)")
     parser.add_argument("-k", default="", help="run only cases whose name holds this text")
-    parser.add_argument("--kernel", choices=["sse2", "avx2"],
+    parser.add_argument("--kernel", choices=["sse2", "avx2", "avx512"],
                         help="run every case with this kernel of the scans (BRLDOPPEL_KERNEL)")
     parser.add_argument("--portable", action="store_true",
                         help="the binary is the portable POSIX build (BRLDOPPEL_PORTABEL): the rows "
@@ -343,9 +343,9 @@ def main():
     config.program = os.path.basename(config.binary)
     if config.kernel:
         os.environ["BRLDOPPEL_KERNEL"] = config.kernel
-        if config.kernel == "avx2" and not cases.has_avx2():
+        if not cases.has_kernel(config.kernel):
             # Passing under the name of a kernel that never ran would prove nothing.
-            print("SKIP all: this processor has no AVX2")
+            print(f"SKIP all: this processor cannot run the kernel {config.kernel}")
             return SKIPPED
         # The program names the kernel it runs: the tables pass under the name of the one that ran.
         ran = subprocess.run([config.binary, "--version"], env=dict(os.environ, BRLDOPPEL_DEBUG="1"),
