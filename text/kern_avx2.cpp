@@ -210,42 +210,40 @@ BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& 
 
 }  // namespace einstieg
 
-// Asks the processor itself, and only when the kernel is first chosen: the compiler's own
-// check runs at every start, and on a virtual machine each question to the processor is slow.
-bool HatAvx2() {
+// What the processor has of what the two kernels use.
+struct TMerkmale {
+  bool avx2 = false;
+  bool avx512 = false;  // AVX-512 F, BW and VBMI2, besides all of AVX2's
+};
+
+// Asks the processor itself, and only when a kernel is first chosen: the compiler's own check
+// runs at every start, and on a virtual machine each question to the processor is slow.
+TMerkmale Frage() {
+  TMerkmale m;
   unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return false;
-  // The system must save the 256-bit registers: bits 1 and 2 of XCR0.
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return m;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0 || (c & bit_POPCNT) == 0) return m;
+  // The registers the system saves: the 256-bit ones are bits 1 and 2 of XCR0; the mask
+  // registers and both parts of the 512-bit ones bits 5 to 7.
   unsigned xcr0 = 0, hoch = 0;
   __asm__("xgetbv" : "=a"(xcr0), "=d"(hoch) : "c"(0));
-  if ((xcr0 & 6u) != 6u) return false;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-  if ((b & bit_AVX2) == 0 || (b & bit_BMI) == 0 || (b & bit_BMI2) == 0) return false;
-  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & bit_LZCNT) != 0;
+  if ((xcr0 & 6u) != 6u) return m;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return m;
+  const unsigned b7 = b, c7 = c;
+  if ((b7 & bit_AVX2) == 0 || (b7 & bit_BMI) == 0 || (b7 & bit_BMI2) == 0) return m;
+  if (__get_cpuid(0x80000001u, &a, &b, &c, &d) == 0 || (c & bit_LZCNT) == 0) return m;
+  m.avx2 = true;
+  m.avx512 = (xcr0 & 0xE0u) == 0xE0u && (b7 & bit_AVX512F) != 0 && (b7 & bit_AVX512BW) != 0 && (c7 & bit_AVX512VBMI2) != 0;
+  return m;
 }
 
-bool Verfuegbar() {
-  static const bool hat = HatAvx2();
-  return hat;
+const TMerkmale& Merkmale() {
+  static const TMerkmale m = Frage();
+  return m;
 }
 
-// AVX-512 F, BW and VBMI2, whose registers the system saves: the mask registers and both
-// halves of the 512-bit ones, bits 5 to 7 of XCR0, besides those of AVX.
-bool HatAvx512() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
-  unsigned xcr0 = 0, hoch = 0;
-  __asm__("xgetbv" : "=a"(xcr0), "=d"(hoch) : "c"(0));
-  if ((xcr0 & 0xE6u) != 0xE6u) return false;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-  return (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (c & bit_AVX512VBMI2) != 0;
-}
-
-bool Avx512Verfuegbar() {
-  static const bool hat = Verfuegbar() && HatAvx512();
-  return hat;
-}
+bool Verfuegbar() { return Merkmale().avx2; }
+bool Avx512Verfuegbar() { return Merkmale().avx512; }
 
 }  // namespace
 
