@@ -142,10 +142,7 @@ BRLDOPPEL_FUER_AVX512 inline char* Schreibe(char* z, __m512i latin1, std::uint64
 // bytes before it are written. The last block is loaded and stored under a mask, so that
 // nothing beyond the text is read, nor beyond what is written. Its gain: "avx512-kernel" in
 // bench/README.md.
-BRLDOPPEL_FUER_AVX512 void KopiereLatin1Avx512(std::string_view t, std::size_t& ab, char*& ziel) {
-  // Held here, where the stores to the text's room cannot be taken for stores to them.
-  std::size_t i = ab;
-  char* z = ziel;
+BRLDOPPEL_FUER_AVX512 TKopiert KopiereLatin1Avx512(std::string_view t, std::size_t i, char* z) {
   const std::size_t n = t.size();
   const __m512i lead = _mm512_set1_epi8(static_cast<char>(0xC3));
   const __m512i ab0xC0 = _mm512_set1_epi8(static_cast<char>(0xC0));  // signed, continuations lie below
@@ -165,23 +162,16 @@ BRLDOPPEL_FUER_AVX512 void KopiereLatin1Avx512(std::string_view t, std::size_t& 
       auto bis = static_cast<std::size_t>(__builtin_ctzll(falsch));
       // A lead whose next byte does not go on with it goes back to the caller with it.
       if ((nach >> bis) & 1u) {
-        if (bis == 0) {
-          ab = i - 1;
-          ziel = z;
-          return;
-        }
+        if (bis == 0) return {i - 1, z};
         --bis;
       }
-      ab = i + bis;
-      ziel = Schreibe(z, latin1, ~leads & Unter(bis));
-      return;
+      return {i + bis, Schreibe(z, latin1, ~leads & Unter(bis))};
     }
     z = Schreibe(z, latin1, ~leads & Unter(da));
     i += da;
     davor = leads >> 63;
   }
-  ab = i - davor;  // a lead at the text's end, left to the caller
-  ziel = z;
+  return {i - davor, z};  // a lead at the text's end, left to the caller
 }
 
 // The entries of the kernel.

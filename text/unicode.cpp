@@ -212,12 +212,16 @@ std::string NachUtf8(std::u16string_view Text) {
 
 char* SchreibeAnsi(std::string_view b, char* z, const TKern& K) {
   const TTabelle tabelle;
-  const bool latin1 = TTabelle::Latin1();
+  // Where the table is Latin-1, a kernel's own encoder goes up to the next character of
+  // another kind, where it has one.
+  const auto kopiereLatin1 = TTabelle::Latin1() ? K.KopiereLatin1 : nullptr;
   std::size_t i = 0;
   for (;;) {
-    // Where the table is Latin-1, a kernel's own encoder goes up to the next character of
-    // another kind, where it has one.
-    if (latin1 && K.KopiereLatin1 != nullptr) K.KopiereLatin1(b, i, z);
+    if (kopiereLatin1 != nullptr) {
+      const TKopiert bis = kopiereLatin1(b, i, z);
+      i = bis.Bis;
+      z = bis.Ende;
+    }
     KopiereAscii(b, i, z);
     if (i == b.size()) return z;
     // Up to the next ASCII byte: each character the table holds as its byte; the others in
