@@ -235,35 +235,28 @@ const TMerkmale& Merkmale() {
 bool Verfuegbar() { return Merkmale().avx2; }
 bool Avx512Verfuegbar() { return Merkmale().avx512; }
 
+// The entries of both kernels: the AVX-512 one differs only in its name, its question to the
+// processor and its encoder into Latin-1.
+constexpr TKern MitAvx2(std::string_view name, bool (*verfuegbar)(), decltype(TKern::KopiereLatin1) kopiereLatin1) {
+  return {
+      .Name = name,
+      .Verfuegbar = verfuegbar,
+      .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
+      .SchreibeUtf8 = einstieg::SchreibeUtf8,
+      .PaareVollstaendig = einstieg::PaareVollstaendig,
+      .NachLatin1 = einstieg::NachLatin1,
+      .KopiereLatin1 = kopiereLatin1,
+      .formularvorschub8 = einstieg::Formularvorschub8,
+      .formularvorschub16 = einstieg::Formularvorschub16,
+      .format8 = einstieg::Format8,
+      .format16 = einstieg::Format16,
+  };
+}
+
 }  // namespace
 
-const TKern kAvx2Kern = {
-    .Name = "avx2",
-    .Verfuegbar = Verfuegbar,
-    .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
-    .SchreibeUtf8 = einstieg::SchreibeUtf8,
-    .PaareVollstaendig = einstieg::PaareVollstaendig,
-    .NachLatin1 = einstieg::NachLatin1,
-    .KopiereLatin1 = nullptr,
-    .formularvorschub8 = einstieg::Formularvorschub8,
-    .formularvorschub16 = einstieg::Formularvorschub16,
-    .format8 = einstieg::Format8,
-    .format16 = einstieg::Format16,
-};
-
-const TKern kAvx512Kern = {
-    .Name = "avx512",
-    .Verfuegbar = Avx512Verfuegbar,
-    .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
-    .SchreibeUtf8 = einstieg::SchreibeUtf8,
-    .PaareVollstaendig = einstieg::PaareVollstaendig,
-    .NachLatin1 = einstieg::NachLatin1,
-    .KopiereLatin1 = KopiereLatin1Avx512,
-    .formularvorschub8 = einstieg::Formularvorschub8,
-    .formularvorschub16 = einstieg::Formularvorschub16,
-    .format8 = einstieg::Format8,
-    .format16 = einstieg::Format16,
-};
+const TKern kAvx2Kern = MitAvx2("avx2", Verfuegbar, nullptr);
+const TKern kAvx512Kern = MitAvx2("avx512", Avx512Verfuegbar, KopiereLatin1Avx512);
 
 }  // namespace texte
 #endif
