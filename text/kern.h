@@ -64,12 +64,12 @@ struct TKern {
   bool (*PaareVollstaendig)(std::u16string_view Text);
   /// texte::NachLatin1 (text/zeichen.h).
   std::size_t (*NachLatin1)(std::string_view Text, std::size_t Ab);
-  /// Writes UTF-8 from Text[Ab] on at Ziel as the bytes of Latin-1: ASCII as it
-  /// is, and the letters from U+00C0 to U+00FF (C3 and a continuation) as their numbers, up to
-  /// a byte of another character, a lead that no continuation follows, or the text's end;
-  /// Ziel has room for a byte a byte of Text (texte::SchreibeAnsi, where the code page's table
-  /// is Latin-1); gives where it stopped in both. None (nullptr) where the kernel has no
-  /// faster way than the encoder's own.
+  /// Writes UTF-8 from Text[Ab] on at Ziel as the bytes of Latin-1: ASCII as it is, and the
+  /// letters from U+00C0 to U+00FF (C3 and a continuation) as their numbers, up to a byte of
+  /// another character, a lead that no continuation follows, or the text's end; Ziel has room
+  /// for a byte a byte of Text (texte::SchreibeAnsi, where the code page's table is Latin-1).
+  /// Gives where it stopped in both. None (nullptr) where the kernel has no faster way than
+  /// the encoder's own.
   TKopiert (*KopiereLatin1)(std::string_view Text, std::size_t Ab, char* Ziel);
 
   // Behind the overloads above; each kernel file fills them in.
