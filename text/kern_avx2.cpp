@@ -21,18 +21,23 @@
 namespace texte {
 namespace {
 
-// The masks of bytes 32 at a time; those of 16-bit units as the base kernel finds them.
+// The masks 32 bytes at a time, and of 32 units narrowed to bytes as the base kernel narrows
+// them.
 struct TAvx2 {
   template <class Ch>
   BRLDOPPEL_FUER_AVX2 static void Lade(const Ch* p, std::uint64_t& cr, std::uint64_t& lf, std::uint64_t& ff) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 / sizeof(Ch) / 2));
     if constexpr (sizeof(Ch) == 1) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
       cr = Maske(a, '\r') | (Maske(b, '\r') << 32);
       lf = Maske(a, '\n') | (Maske(b, '\n') << 32);
       ff = Maske(a, '\f') | (Maske(b, '\f') << 32);
     } else {
-      TSse2::Lade(p, cr, lf, ff);
+      // The pack works in the halves of 128 bits, so its quarters come as a, b, a, b.
+      const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+      cr = Maske(v, '\r');
+      lf = Maske(v, '\n');
+      ff = Maske(v, '\f');
     }
   }
   BRLDOPPEL_FUER_AVX2 static std::uint64_t Maske(__m256i x, char c) {

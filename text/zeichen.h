@@ -72,23 +72,22 @@ struct TSse2 {
     const auto* q = reinterpret_cast<const __m128i*>(p);
     const __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1);
     const __m128i c = _mm_loadu_si128(q + 2), d = _mm_loadu_si128(q + 3);
-    cr = Maske64(a, b, c, d, Ch('\r'));
-    lf = Maske64(a, b, c, d, Ch('\n'));
-    ff = Maske64(a, b, c, d, Ch('\f'));
-  }
-  template <class Ch>
-  static std::uint64_t Maske(__m128i block, Ch c) {
     if constexpr (sizeof(Ch) == 1) {
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(c)))));
+      cr = Maske(a, '\r') | Maske(b, '\r') << 16 | Maske(c, '\r') << 32 | Maske(d, '\r') << 48;
+      lf = Maske(a, '\n') | Maske(b, '\n') << 16 | Maske(c, '\n') << 32 | Maske(d, '\n') << 48;
+      ff = Maske(a, '\f') | Maske(b, '\f') << 16 | Maske(c, '\f') << 32 | Maske(d, '\f') << 48;
     } else {
-      const __m128i gleich = _mm_cmpeq_epi16(block, _mm_set1_epi16(static_cast<short>(c)));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(gleich, _mm_setzero_si128())));
+      // The units narrowed to bytes, and so compared sixteen at a time ("masken-gepackt" in
+      // bench/README.md): a unit above 0xFF becomes 0xFF, and one from 0x8000 on 0, so that
+      // no other unit becomes a CR, an LF or a form feed.
+      const __m128i ab = _mm_packus_epi16(a, b), cd = _mm_packus_epi16(c, d);
+      cr = Maske(ab, '\r') | Maske(cd, '\r') << 16;
+      lf = Maske(ab, '\n') | Maske(cd, '\n') << 16;
+      ff = Maske(ab, '\f') | Maske(cd, '\f') << 16;
     }
   }
-  template <class Ch>
-  static std::uint64_t Maske64(__m128i a, __m128i b, __m128i c, __m128i d, Ch z) {
-    constexpr int k = 16 / sizeof(Ch);
-    return Maske(a, z) | (Maske(b, z) << k) | (Maske(c, z) << (2 * k)) | (Maske(d, z) << (3 * k));
+  static std::uint64_t Maske(__m128i block, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
   }
   static std::uint64_t JenseitsLatin1(const char* p) {
     const auto* q = reinterpret_cast<const __m128i*>(p);
