@@ -95,7 +95,7 @@ bool TStrom::PruefeKodierung(std::basic_string_view<Ch> text, std::uint64_t anfa
       throw plattform::EEncodingError(u"Ungepaartes Surrogat in UTF-16 bei Byte " +
                                       ByteNummer(anfang + texte::ErsterUngepaarter(text), 2));
     }
-    textart_.ansiDarstellbar = textart_.ansiDarstellbar && texte::AnsiDarstellbar(text);
+    textart_.ansiDarstellbar = textart_.ansiDarstellbar && texte::AnsiDarstellbar(text, kern_);
     return false;
   }
 }

@@ -273,13 +273,13 @@ TEST_P(JederKern, TheFirstPassFindsACharacterTheCodePageLacks) {
   std::u16string text;
   for (std::size_t k = 0; text.size() < 300; ++k) text += gehalten[k * 7 % std::size(gehalten)];
   EXPECT_TRUE(texte::PruefeUtf8(texte::NachUtf8(text)).ansiDarstellbar);
-  EXPECT_TRUE(texte::AnsiDarstellbar(text));
+  EXPECT_TRUE(texte::AnsiDarstellbar(text, *GetParam()));
   for (const auto& f : fehlend) {
     for (std::size_t stelle = 0; stelle <= text.size(); stelle += 7) {
       const std::u16string mit = text.substr(0, stelle) + f + text.substr(stelle);
       SCOPED_TRACE(testing::PrintToString(mit));
       EXPECT_FALSE(texte::PruefeUtf8(texte::NachUtf8(mit)).ansiDarstellbar);
-      EXPECT_FALSE(texte::AnsiDarstellbar(mit));
+      EXPECT_FALSE(texte::AnsiDarstellbar(mit, *GetParam()));
     }
   }
 }
@@ -297,6 +297,28 @@ TEST_P(JederKern, TheLatin1PassStopsAtEveryOtherLead) {
       for (const std::size_t ab : {0, 1, 63, 77}) {
         const std::size_t soll = haelt && stelle >= ab ? stelle : text.size();
         ASSERT_EQ(GetParam()->NachLatin1(text, ab), soll) << byte << " at " << stelle << " from " << ab;
+      }
+    }
+  }
+}
+
+// The same pass over 16-bit units stops at every unit that is neither ASCII nor from U+00C0 to
+// U+00FF, also where its low byte alone would pass, wherever it falls against the blocks of 32
+// units and the units after them.
+TEST_P(JederKern, TheLatin1PassOverUtf16StopsAtEveryOtherUnit) {
+  std::vector<char16_t> einheiten;
+  for (char16_t u = 0; u < 0x200; ++u) einheiten.push_back(u);
+  for (const char16_t u : {u'\u20AC', u'\u80C0', u'\uC0C0', char16_t{0xD800}, char16_t{0xDFFF}, u'\uFFC0', u'\uFFFF'}) einheiten.push_back(u);
+  for (const char16_t u : einheiten) {
+    const bool haelt = u >= 0x80 && (u < 0xC0 || u > 0xFF);
+    for (std::size_t stelle = 0; stelle < 75; ++stelle) {
+      std::u16string text(76, u'a');
+      text[stelle] = u;
+      text[(stelle + 37) % text.size()] = u'\u00E4';
+      for (const std::size_t ab : {0, 1, 31, 40}) {
+        const std::size_t soll = haelt && stelle >= ab ? stelle : text.size();
+        ASSERT_EQ(GetParam()->NachLatin1(std::u16string_view(text), ab), soll)
+            << static_cast<unsigned>(u) << " at " << stelle << " from " << ab;
       }
     }
   }

@@ -63,7 +63,8 @@ struct TKern {
   char* (*SchreibeUtf8)(std::u16string_view Text, char* Ziel);
   bool (*PaareVollstaendig)(std::u16string_view Text);
   /// texte::NachLatin1 (text/zeichen.h).
-  std::size_t (*NachLatin1)(std::string_view Text, std::size_t Ab);
+  std::size_t NachLatin1(std::string_view Text, std::size_t Ab) const { return nachLatin1_8(Text, Ab); }
+  std::size_t NachLatin1(std::u16string_view Text, std::size_t Ab) const { return nachLatin1_16(Text, Ab); }
   /// Writes UTF-8 from Text[Ab] on at Ziel as the bytes of Latin-1: ASCII as it is, and the
   /// letters from U+00C0 to U+00FF (C3 and a continuation) as their numbers, up to a byte of
   /// another character, a lead that no continuation follows, or the text's end; Ziel has room
@@ -77,6 +78,8 @@ struct TKern {
   TFormularvorschub (*formularvorschub16)(std::u16string_view, TVorrat&);
   TZeilenenden (*format8)(std::string_view, bool, TFormatZaehler&);
   TZeilenenden (*format16)(std::u16string_view, TFormatZaehler&);
+  std::size_t (*nachLatin1_8)(std::string_view, std::size_t);
+  std::size_t (*nachLatin1_16)(std::u16string_view, std::size_t);
 };
 
 /// The kernel the scans use: the best that the processor runs, or the one that the environment

@@ -52,6 +52,16 @@ struct TAvx2 {
     const __m256i c2 = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xC2)));
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(abC4, c2)));
   }
+  BRLDOPPEL_FUER_AVX2 static std::uint64_t JenseitsLatin1(const char16_t* p) {
+    const auto maske = [](__m256i v) BRLDOPPEL_FUER_AVX2 {
+      const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), _mm256_setzero_si256());
+      const __m256i buchstabe =
+          _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFFC0))), _mm256_set1_epi16(0xC0));
+      return std::uint64_t{~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(ascii, buchstabe)))};
+    };
+    return maske(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))) |
+           maske(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16))) << 32;
+  }
   BRLDOPPEL_FUER_AVX2 static unsigned Bits(std::uint64_t x) { return static_cast<unsigned>(__builtin_popcountll(x)); }
 };
 
@@ -199,6 +209,7 @@ BRLDOPPEL_EINSTIEG TZeilenenden Format8(std::string_view t, bool utf8, TFormatZa
   return ZaehleFormat<TAvx2>(t, utf8, z);
 }
 BRLDOPPEL_EINSTIEG std::size_t NachLatin1(std::string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
+BRLDOPPEL_EINSTIEG std::size_t NachLatin1(std::u16string_view t, std::size_t i) { return texte::NachLatin1<TAvx2>(t, i); }
 BRLDOPPEL_EINSTIEG TZeilenenden Format16(std::u16string_view t, TFormatZaehler& z) {
   return ZaehleFormat<TAvx2>(t, false, z);
 }
@@ -249,12 +260,13 @@ constexpr TKern MitAvx2(std::string_view name, bool (*verfuegbar)(), decltype(TK
       .PruefeUtf8Bloecke = einstieg::PruefeUtf8Bloecke,
       .SchreibeUtf8 = einstieg::SchreibeUtf8,
       .PaareVollstaendig = einstieg::PaareVollstaendig,
-      .NachLatin1 = einstieg::NachLatin1,
       .KopiereLatin1 = kopiereLatin1,
       .formularvorschub8 = einstieg::Formularvorschub8,
       .formularvorschub16 = einstieg::Formularvorschub16,
       .format8 = einstieg::Format8,
       .format16 = einstieg::Format16,
+      .nachLatin1_8 = einstieg::NachLatin1,
+      .nachLatin1_16 = einstieg::NachLatin1,
   };
 }
 

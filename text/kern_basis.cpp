@@ -95,12 +95,13 @@ const TKern kBasisKern = {
     .PruefeUtf8Bloecke = PruefeUtf8Bloecke,
     .SchreibeUtf8 = utf16::SchreibeUtf8,
     .PaareVollstaendig = utf16::PaareVollstaendig,
-    .NachLatin1 = [](std::string_view t, std::size_t i) { return NachLatin1<TBasis>(t, i); },
     .KopiereLatin1 = nullptr,
     .formularvorschub8 = [](std::string_view t, TVorrat& v) { return SucheFormularvorschub<TBasis>(t, v); },
     .formularvorschub16 = [](std::u16string_view t, TVorrat& v) { return SucheFormularvorschub<TBasis>(t, v); },
     .format8 = [](std::string_view t, bool utf8, TFormatZaehler& z) { return ZaehleFormat<TBasis>(t, utf8, z); },
     .format16 = [](std::u16string_view t, TFormatZaehler& z) { return ZaehleFormat<TBasis>(t, false, z); },
+    .nachLatin1_8 = [](std::string_view t, std::size_t i) { return NachLatin1<TBasis>(t, i); },
+    .nachLatin1_16 = [](std::u16string_view t, std::size_t i) { return NachLatin1<TBasis>(t, i); },
 };
 
 }  // namespace texte

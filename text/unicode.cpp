@@ -260,9 +260,13 @@ char* SchreibeAnsi(std::u16string_view t, char* z) {
   }
 }
 
-bool AnsiDarstellbar(std::u16string_view t) {
+// As AlleInAnsi does for UTF-8, the kernel passes over the letters from U+00C0 to U+00FF with
+// the ASCII where the table is Latin-1 ("latin1-sprung" in bench/README.md).
+bool AnsiDarstellbar(std::u16string_view t, const TKern& K) {
   const TTabelle tabelle;
-  for (std::size_t i = NachAscii(t, 0); i < t.size(); i = NachAscii(t, i)) {
+  const bool latin1 = TTabelle::Latin1();
+  const auto weiter = [&](std::size_t i) { return latin1 ? K.NachLatin1(t, i) : NachAscii(t, i); };
+  for (std::size_t i = weiter(0); i < t.size(); i = weiter(i)) {
     if (tabelle.Haelt(t[i])) {
       ++i;
       continue;

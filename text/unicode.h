@@ -30,8 +30,9 @@ char* SchreibeAnsi(std::string_view Bytes, char* Ziel, const TKern& K = Kern());
 char* SchreibeAnsi(std::u16string_view Text, char* Ziel);
 
 /// True when the ANSI code page holds every character of Text, as plattform::AnsiDarstellbar
-/// asks it, which is asked only for what is not ASCII.
-bool AnsiDarstellbar(std::u16string_view Text);
+/// asks it, which is asked only for what is not ASCII. K: the kernel that passes over what needs
+/// no question.
+bool AnsiDarstellbar(std::u16string_view Text, const TKern& K = Kern());
 
 /// What a strict check of UTF-8 bytes found.
 struct TUtf8Pruefung {

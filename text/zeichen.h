@@ -56,10 +56,18 @@ struct TSkalar {
     for (std::size_t k = 0; k < 64; ++k) m |= std::uint64_t{IstJenseitsLatin1(static_cast<unsigned char>(p[k]))} << k;
     return m;
   }
+  // Of 32 units, a bit for each of their bytes, as the byte masks of SSE2 come.
+  static std::uint64_t JenseitsLatin1(const char16_t* p) {
+    std::uint64_t m = 0;
+    for (std::size_t k = 0; k < 32; ++k) m |= std::uint64_t{IstJenseitsLatin1(p[k]) ? 3u : 0u} << (2 * k);
+    return m;
+  }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
   /// Whether a byte of UTF-8 starts a character that is neither ASCII nor one from U+00C0 to
   /// U+00FF: any lead but C3. Continuation bytes do not.
   static bool IstJenseitsLatin1(unsigned char b) { return b == 0xC2 || b >= 0xC4; }
+  /// Whether a 16-bit unit is neither ASCII nor one from U+00C0 to U+00FF.
+  static bool IstJenseitsLatin1(char16_t u) { return u >= 0x80 && (u & 0xFFC0) != 0xC0; }
 };
 
 #if defined(__SSE2__)
@@ -94,6 +102,16 @@ struct TSse2 {
     const auto maske = [](__m128i v) {
       const __m128i c2 = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)));
       return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(AbWert(v, 0xC4), c2)))};
+    };
+    return maske(_mm_loadu_si128(q)) | maske(_mm_loadu_si128(q + 1)) << 16 | maske(_mm_loadu_si128(q + 2)) << 32 |
+           maske(_mm_loadu_si128(q + 3)) << 48;
+  }
+  static std::uint64_t JenseitsLatin1(const char16_t* p) {
+    const auto* q = reinterpret_cast<const __m128i*>(p);
+    const auto maske = [](__m128i v) {
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+      const __m128i buchstabe = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFC0))), _mm_set1_epi16(0xC0));
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ascii, buchstabe))) ^ 0xFFFFu};
     };
     return maske(_mm_loadu_si128(q)) | maske(_mm_loadu_si128(q + 1)) << 16 | maske(_mm_loadu_si128(q + 2)) << 32 |
            maske(_mm_loadu_si128(q + 3)) << 48;
@@ -148,6 +166,16 @@ std::size_t NachLatin1(std::string_view text, std::size_t i) {
     if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m));
   }
   while (i < text.size() && !TSkalar::IstJenseitsLatin1(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+/// The same for UTF-16: the first unit from i on that is neither ASCII nor one from U+00C0 to
+/// U+00FF, 32 units at a time, by masks with a bit for each of their bytes.
+template <class M>
+std::size_t NachLatin1(std::u16string_view text, std::size_t i) {
+  for (; i + 32 <= text.size(); i += 32) {
+    if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m)) / 2;
+  }
+  while (i < text.size() && !TSkalar::IstJenseitsLatin1(text[i])) ++i;
   return i;
 }
 
