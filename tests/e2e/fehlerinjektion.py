@@ -26,7 +26,10 @@ before:
 Then a signal comes while the target changes (SIGNAL_SCENARIOS): one call is held at its end
 (strace's delay_exit) until the target, or the hidden temporary name, is seen to have changed,
 and the signal is sent; the folder must hold the old or the complete new output and nothing
-else, and the run must end by that signal.
+else, and the run must end by that signal. In the same way the output's name is swapped while
+the copy in place is held (swap=True): another user who may write the folder moves the output
+away and puts a file of his own under its name. The save must fail and say so; the file it
+wrote holds the whole new output, and the file put under the name stays as it was.
 
 The new output is what the binary writes in a plain run into an ordinary file.
 
@@ -221,9 +224,10 @@ class SignalScenario:
     scenario: Scenario
     hold: str                       # the call held at its end, its first one
     ready: object                   # (root, scenario) -> True once the signal may come
-    signals: tuple
+    signals: tuple                  # each sent in a run of its own
     no_unnamed_file: bool = False   # the output's folder makes no unnamed file (O_TMPFILE fails)
     hold_portable: str = None       # the call held in the portable build, where it differs
+    swap: bool = False              # one run more, with the output's name swapped (swap_name)
 
     def held(self):
         return self.hold_portable if PORTABLE and self.hold_portable else self.hold
@@ -251,12 +255,14 @@ HELD_SIGNALS = tuple(getattr(signal, n) for n in [
 FAULT_SIGNALS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
 
 # In place the old output is the longer one: a signal between the copy and the cut would
-# leave the new head on the old tail.
+# leave the new head on the old tail, and a name swapped before the cut finds the moved file
+# uncut, which shows that the swap came while the copy was held.
 SIGNAL_SCENARIOS = [
     SignalScenario("in place: a signal during the copy",
                    Scenario("in place, longer old output", ansi_book(), "zu/doppelt.brl",
                             old=OLD_LONG, locked_folder=True),
-                   "copy_file_range", target_changed, HELD_SIGNALS, hold_portable="pwrite64"),
+                   "copy_file_range", target_changed, HELD_SIGNALS, hold_portable="pwrite64",
+                   swap=True),
     SignalScenario("no unnamed file: a signal while the hidden name exists",
                    Scenario("hidden name", ansi_book(), "doppelt.brl", old=OLD_LONG),
                    "fsync", hidden_name_made, HELD_SIGNALS + FAULT_SIGNALS, no_unnamed_file=True),
@@ -265,6 +271,37 @@ SIGNAL_SCENARIOS = [
 # the change is seen. A machine too slow for it lets the signal come later, which the checks
 # accept as well.
 HOLD_MICROSECONDS = 3_000_000
+
+# What the other user puts under the output's name, and where the output goes.
+SWAPPED = b"Eine andere Datei unter dem Namen der Ausgabe.\r\n"
+MOVED = "weg.brl"
+NAME_GONE = "Der Name führt nicht mehr zu der geschriebenen Datei"
+
+
+def swap_name(root, scenario):
+    """Moves the output out of its folder to MOVED and puts a file under its name, as the
+    folder's owner may; gives the size of the moved file right after."""
+    path = os.path.join(root, scenario.output)
+    folder = os.path.dirname(path)
+    mode = stat.S_IMODE(os.stat(folder).st_mode)
+    os.chmod(folder, mode | stat.S_IWUSR)
+    os.rename(path, os.path.join(root, MOVED))
+    write(path, SWAPPED, 0o644)
+    os.chmod(folder, mode)
+    return os.stat(os.path.join(root, MOVED)).st_size
+
+
+def send(sig):
+    """What comes while the call is held: sig, sent to the program that strace runs; gives
+    whether it was sent."""
+    def act(root, strace_pid):
+        try:
+            with open(f"/proc/{strace_pid}/task/{strace_pid}/children") as f:
+                os.kill(int(f.read().split()[0]), sig)
+            return True
+        except (OSError, IndexError, ValueError):
+            return None
+    return act
 
 
 def write(path, data, mode):
@@ -421,9 +458,10 @@ class Runner:
         finally:
             remove_run(root, log)
 
-    def run_signal(self, ss, sig, tmpfile_call):
-        """Runs the signal scenario, sends sig once the target has changed; gives the run, the
-        folder before and after, and whether the signal was sent."""
+    def run_signal(self, ss, act, tmpfile_call):
+        """Runs the signal scenario and calls act(root, strace's pid) once, when the target has
+        changed; gives the run, the folder before and after, and what act gave (None where it
+        never came)."""
         scenario = ss.scenario
         root = tempfile.mkdtemp(prefix="signal-", dir=self.base)
         os.chmod(root, 0o755)
@@ -442,16 +480,10 @@ class Runner:
             proc = subprocess.Popen(command, cwd=root, env=self.environment(root),
                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, umask=UMASK, start_new_session=True)
-            sent = False
+            sent = None
             while proc.poll() is None:
                 if ss.ready(root, scenario):
-                    try:
-                        with open(f"/proc/{proc.pid}/task/{proc.pid}/children") as f:
-                            tracee = int(f.read().split()[0])
-                        os.kill(tracee, sig)
-                        sent = True
-                    except (OSError, IndexError, ValueError):
-                        pass
+                    sent = act(root, proc.pid)
                     break
                 os.sched_yield()
             try:
@@ -921,21 +953,30 @@ def run_all(config, started):
             if tmpfile_call is None:
                 failures.append((ss, "signal", "the run without a fault", ["no unnamed file is made"], run))
                 continue
-        signal_jobs += [(ss, sig, tmpfile_call) for sig in ss.signals]
+        # None: the run in which the output's name is swapped.
+        signal_jobs += [(ss, sig, tmpfile_call) for sig in ss.signals + ((None,) if ss.swap else ())]
 
     def one_signal(job):
         ss, sig, tmpfile_call = job
-        run, before, after, sent = runner.run_signal(ss, sig, tmpfile_call)
-        return job, run, check_signal(ss, run, before, after, new_of[ss.scenario.new_key()], sent)
+        new = new_of[ss.scenario.new_key()]
+        if sig is None:
+            run, before, after, moved = runner.run_signal(ss, lambda root, _: swap_name(root, ss.scenario),
+                                                          tmpfile_call)
+            return job, run, check_swap(ss, run, before, after, new, moved)
+        run, before, after, sent = runner.run_signal(ss, send(sig), tmpfile_call)
+        return job, run, check_signal(ss, run, before, after, new, sent)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=config.jobs) as pool:
         for (ss, sig, _), run, problems in pool.map(one_signal, signal_jobs):
-            counts[(ss.name, "signal")] += 1
-            statuses[(ss.name, "signal", run.ended)] += 1
+            mode = "swap" if sig is None else "signal"
+            counts[(ss.name, mode)] += 1
+            statuses[(ss.name, mode, run.ended)] += 1
             if problems:
-                failures.append((ss, "signal", signal.Signals(sig).name, problems, run))
+                failures.append((ss, mode, "the name swapped" if sig is None else signal.Signals(sig).name,
+                                 problems, run))
 
-    rows = [(s.name, ["reference", *modes]) for s in scenarios] + [(s.name, ["signal"]) for s in signal_scenarios]
+    rows = [(s.name, ["reference", *modes]) for s in scenarios] + \
+        [(s.name, ["signal"] + (["swap"] if s.swap else [])) for s in signal_scenarios]
     report(rows, listed, counts, statuses, failures, time.monotonic() - started)
     return 1 if failures else 0
 
@@ -953,6 +994,33 @@ def check_signal(ss, run, before, after, new, sent):
     if text:
         problems.append(text)
     return problems + leftovers(ss.scenario, before, after, new, False)
+
+
+def check_swap(ss, run, before, after, new, moved_size):
+    """The output's name swapped while the copy in place was held: the save fails with its cause,
+    the file it wrote, moved away, holds the whole new output with the old owner and mode, the
+    file put under the name is untouched, and nothing else is left or changed."""
+    if run.ended == "timeout":
+        return [f"still running after {WHOLE_RUN} s"]
+    s = ss.scenario
+    old = before[s.output]
+    problems = []
+    if moved_size is None:
+        problems.append(f"the change was never seen while {ss.held()} was held, so the name was not swapped")
+    elif moved_size < len(old.data):
+        problems.append("the output was cut before its name was swapped: the hold ended too soon")
+    if run.ended != "exit 1":
+        problems.append(f"the save did not fail ({run.ended}), though the name leads to another file now")
+    if f'Outdatei "{s.output}": {NAME_GONE}'.encode() not in run.err:
+        problems.append("standard error does not say that the name no longer leads to the file written")
+    swapped, moved = after.get(s.output), after.get(MOVED)
+    if swapped is None or swapped.data != SWAPPED:
+        problems.append("the file put under the output's name was changed: "
+                        + ("it is gone" if swapped is None else swapped.describe()))
+    if moved is None or (moved.data, moved.uid, moved.gid, moved.mode) != (new, old.uid, old.gid, old.mode):
+        problems.append("the file written is not the whole new output with the old owner and mode: "
+                        + ("it is gone" if moved is None else moved.describe()))
+    return problems + leftovers(s, before, {k: v for k, v in after.items() if k != MOVED}, new, False)
 
 
 def report(rows, listed, counts, statuses, failures, seconds):
