@@ -909,6 +909,14 @@ def descriptor_output_cases():
                   "In- und Outdatei dürfen nicht denselben Namen haben!\r\n",
                   shell='exec "$0" test.brl /dev/fd/3 3>> test.brl', files={"test.brl": WORKED},
                   err=same_file("/dev/fd/N", "test.brl"), **posix_only())
+    # A name of that descriptor too long to look up passes the check of the names; the save
+    # compares the descriptor's file with the open input before it writes through it, and the
+    # input is never appended to.
+    via_fd = "/" + "./" * 2100 + "proc/self/fd/3"
+    yield Case("a name too long to look up that leads to a descriptor onto the input", [],
+               lambda p: banner(p) + settings("test.brl", via_fd) + save_failed("test.brl", via_fd),
+               shell=f'exec "$0" test.brl {via_fd} 3>> test.brl', files={"test.brl": WORKED},
+               err=cause("Outdatei", via_fd, IS_INPUT), **posix_only())
 
 
 def dash_cases():
