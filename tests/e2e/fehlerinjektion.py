@@ -37,9 +37,10 @@ With --portable the binary is the portable POSIX build (BRLDOPPEL_PORTABEL), and
 Linux has must not appear in its calls: no file without a name (O_TMPFILE), no O_PATH, no
 copy_file_range or fallocate, no extended attributes, no /proc/self/exe. Its save writes a
 hidden temporary file beside the target from the start, and a copy in TMPDIR under a name it
-removes at once; a kill, which no handler sees, may leave such a file from the call after it
-is made up to the one that removes or renames it, holding part of what was written, and a
-failed removal leaves it as well. It keeps no access ACL (POSIX has none).
+removes at once (the call right after the open, with the signals held); a kill, which no
+handler sees, may leave such a file from the call after it is made up to the one that removes
+or renames it, holding part of what was written, and a failed removal leaves it as well. It
+keeps no access ACL (POSIX has none).
 
 Exit status: 0 all runs as expected, 1 any failure, 77 ptrace is not allowed here (skipped).
 """
@@ -764,6 +765,29 @@ def named_temporaries(calls, scenario):
     return on_entry, removes
 
 
+def copy_name_problems(calls, scenario):
+    """A temporary copy in TMPDIR made under a name (the portable build) loses it at once: the
+    call right after the open that makes it is the unlink of that name, and the signals are held
+    at the open. Only SIGKILL can then leave the name, and only on an empty file; a name kept
+    longer would be left by a kill with part of the text in it."""
+    problems = []
+    for i, c in enumerate(calls):
+        names = QUOTED.findall(c.line)
+        if not (c.name in ("open", "openat") and c.succeeded and "O_CREAT" in c.line and names
+                and temporary_kind(names[0], scenario) == "copy"):
+            continue
+        masks = [m for m in calls[:i] if m.name == "rt_sigprocmask"]
+        if not masks or "SIG_BLOCK" not in masks[-1].line:
+            problems.append(f"the signals are not held when the copy is made: {c.line[:110]}")
+        after = calls[i + 1] if i + 1 < len(calls) else None
+        removed = after is not None and after.name in ("unlink", "unlinkat") and after.succeeded and \
+            [os.path.basename(n) for n in QUOTED.findall(after.line)[:1]] == [os.path.basename(names[0])]
+        if not removed:
+            problems.append(f"the copy is not removed by the call right after its open: {c.line[:110]}, then "
+                            + (after.line[:110] if after else "nothing"))
+    return problems
+
+
 def linux_only_calls(calls):
     """The calls of a run that only Linux has, which the portable build must not make."""
     return [c for c in calls if c.name in LINUX_ONLY_CALLS or any(t in c.line for t in LINUX_ONLY_TEXTS)]
@@ -901,7 +925,7 @@ def run_all(config, started):
             failures.append((s, "reference", None, ["strace listed no calls"], run))
             continue
         listed[s.name] = (len(calls), sum(c.loader for c in calls))
-        order = order_problems(calls)
+        order = order_problems(calls) + copy_name_problems(calls, s)
         if order:
             failures.append((s, "reference", None, order, run))
         if PORTABLE:
