@@ -28,7 +28,7 @@ Then a signal comes while the target changes (SIGNAL_SCENARIOS): one call is hel
 and the signal is sent; the folder must hold the old or the complete new output and nothing
 else, and the run must end by that signal. In the same way the output's name is swapped while
 the copy in place is held (swap=True): another user who may write the folder moves the output
-away and puts a file of his own under its name. The save must fail and say so; the file it
+away and puts a file of their own under its name. The save must fail and say so; the file it
 wrote holds the whole new output, and the file put under the name stays as it was.
 
 The new output is what the binary writes in a plain run into an ordinary file.
