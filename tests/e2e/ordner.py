@@ -20,6 +20,21 @@ def snapshot(folder):
             elif stat.S_ISCHR(mode):
                 files[rel] = "<character device>"
             else:
-                with open(path, "rb") as f:
-                    files[rel] = f.read()
+                files[rel] = lies(path)
     return files
+
+
+def lies(path):
+    """The bytes of a file, also of one its owner has taken the right to read from (a row's
+    unreadable input): its mode is given back once they are read. Root reads it anyway."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except PermissionError:
+        mode = stat.S_IMODE(os.stat(path).st_mode)
+        os.chmod(path, mode | stat.S_IRUSR)
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        finally:
+            os.chmod(path, mode)
