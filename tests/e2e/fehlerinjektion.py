@@ -27,9 +27,12 @@ Then a signal comes while the target changes (SIGNAL_SCENARIOS): one call is hel
 (strace's delay_exit) until the target, or the hidden temporary name, is seen to have changed,
 and the signal is sent; the folder must hold the old or the complete new output and nothing
 else, and the run must end by that signal. In the same way the output's name is swapped while
-the copy in place is held (swap=True): another user who may write the folder moves the output
-away and puts a file of their own under its name. The save must fail and say so; the file it
-wrote holds the whole new output, and the file put under the name stays as it was.
+the copy in place is held (swap=OTHER_FILE): another user who may write the folder moves the
+output away and puts a file of their own under its name. The save must fail and say so; the file
+it wrote holds the whole new output, and the file put under the name stays as it was. And the
+name is swapped for a hard link to the input after it was checked and before the open in place
+(swap=THE_INPUT): the save must refuse the input in the file it opens and say so, the input
+keeps its bytes and the moved output stays the old one.
 
 The new output is what the binary writes in a plain run into an ordinary file.
 
@@ -152,6 +155,7 @@ class Scenario:
     old_acl: bool = False           # the old output has an access ACL that shuts nobody out
     locked_folder: bool = False     # the output's folder is 0555 (as root: nobody's, run as nobody)
     piped_input: bool = False       # the book comes through standard input as /dev/stdin
+    own_input: bool = False         # as root: the book belongs to nobody too, who may write it then
     extra_args: tuple = ()
 
     def args(self):
@@ -170,6 +174,8 @@ class Scenario:
         os.chmod(os.path.join(root, "tmp"), 0o1777)
         if not self.piped_input:
             write(os.path.join(root, "buch.brl"), self.book, 0o644)
+            if self.own_input and self.as_nobody():
+                os.chown(os.path.join(root, "buch.brl"), NOBODY, NOBODY)
         if self.output is None:
             return None if not self.piped_input else self.book
         path = os.path.join(root, self.output)
@@ -228,7 +234,7 @@ class SignalScenario:
     signals: tuple                  # each sent in a run of its own
     no_unnamed_file: bool = False   # the output's folder makes no unnamed file (O_TMPFILE fails)
     hold_portable: str = None       # the call held in the portable build, where it differs
-    swap: bool = False              # one run more, with the output's name swapped (swap_name)
+    swap: "Swap" = None             # one run more, with the output's name swapped (swap_name)
 
     def held(self):
         return self.hold_portable if PORTABLE and self.hold_portable else self.hold
@@ -247,6 +253,12 @@ def hidden_name_made(root, scenario):
     return any(re.fullmatch(re.escape("." + base) + r"\.[A-Za-z0-9]{6}", n) for n in os.listdir(folder))
 
 
+def call_held(root, scenario):
+    """The held call has returned and waits: a call that changes nothing in the folder is seen
+    only in strace's log beside it (run_signal), which marks it at once."""
+    return "(DELAYED)" in read_text(root + ".strace")
+
+
 # Every signal whose default action ends the process and that can be held; the signals of a
 # real fault can only be caught.
 HELD_SIGNALS = tuple(getattr(signal, n) for n in [
@@ -254,6 +266,25 @@ HELD_SIGNALS = tuple(getattr(signal, n) for n in [
     "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR", "SIGSTKFLT", "SIGSYS", "SIGTRAP", "SIGABRT",
     "SIGRTMIN", "SIGRTMAX"] if hasattr(signal, n))
 FAULT_SIGNALS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+
+# What the other user puts under the output's name, and where the output goes.
+SWAPPED = b"Eine andere Datei unter dem Namen der Ausgabe.\r\n"
+MOVED = "weg.brl"
+
+
+@dataclasses.dataclass(frozen=True)
+class Swap:
+    """What is put under the output's name once it is moved away, and what the save must say."""
+    input: bool     # a hard link to the input (the in-place open, O_NOFOLLOW, refuses a symlink)
+    message: str
+
+
+# A file of the other user's own, while the copy in place is held: the save has written the
+# moved file by then.
+OTHER_FILE = Swap(False, "Der Name führt nicht mehr zu der geschriebenen Datei")
+# The input, after the check of the name and before the open in place: the save must find it
+# in the file it opens, and never write it.
+THE_INPUT = Swap(True, "Die Outdatei ist die Indatei")
 
 # In place the old output is the longer one: a signal between the copy and the cut would
 # leave the new head on the old tail, and a name swapped before the cut finds the moved file
@@ -263,31 +294,39 @@ SIGNAL_SCENARIOS = [
                    Scenario("in place, longer old output", ansi_book(), "zu/doppelt.brl",
                             old=OLD_LONG, locked_folder=True),
                    "copy_file_range", target_changed, HELD_SIGNALS, hold_portable="pwrite64",
-                   swap=True),
+                   swap=OTHER_FILE),
     SignalScenario("no unnamed file: a signal while the hidden name exists",
                    Scenario("hidden name", ansi_book(), "doppelt.brl", old=OLD_LONG),
                    "fsync", hidden_name_made, HELD_SIGNALS + FAULT_SIGNALS, no_unnamed_file=True),
+    # The first geteuid comes right after the target's name is checked against the input
+    # (fstatat), in the check for another user's file, before the open in place: a name that
+    # leads to the input by then is caught only in the file that open gives. The input is the
+    # user's own, so that the open would succeed. The link changes the input's status time, so
+    # the check of the input after writing would refuse as well, but only once the whole
+    # output is written and with another cause: the message tells the two apart.
+    SignalScenario("in place: the input under the output's name before the open",
+                   Scenario("in place, own input", ansi_book(), "zu/doppelt.brl", old=OLD_LONG,
+                            locked_folder=True, own_input=True),
+                   "geteuid", call_held, (), swap=THE_INPUT),
 ]
 # How long the held call waits before it returns: only a bound, the signal is sent as soon as
 # the change is seen. A machine too slow for it lets the signal come later, which the checks
 # accept as well.
 HOLD_MICROSECONDS = 3_000_000
 
-# What the other user puts under the output's name, and where the output goes.
-SWAPPED = b"Eine andere Datei unter dem Namen der Ausgabe.\r\n"
-MOVED = "weg.brl"
-NAME_GONE = "Der Name führt nicht mehr zu der geschriebenen Datei"
 
-
-def swap_name(root, scenario):
-    """Moves the output out of its folder to MOVED and puts a file under its name, as the
-    folder's owner may; gives the size of the moved file right after."""
+def swap_name(root, scenario, swap):
+    """Moves the output out of its folder to MOVED and puts the swap's file under its name, as
+    the folder's owner may; gives the size of the moved file right after."""
     path = os.path.join(root, scenario.output)
     folder = os.path.dirname(path)
     mode = stat.S_IMODE(os.stat(folder).st_mode)
     os.chmod(folder, mode | stat.S_IWUSR)
     os.rename(path, os.path.join(root, MOVED))
-    write(path, SWAPPED, 0o644)
+    if swap.input:
+        os.link(os.path.join(root, "buch.brl"), path)
+    else:
+        write(path, SWAPPED, 0o644)
     os.chmod(folder, mode)
     return os.stat(os.path.join(root, MOVED)).st_size
 
@@ -984,7 +1023,7 @@ def run_all(config, started):
         ss, sig, tmpfile_call = job
         new = new_of[ss.scenario.new_key()]
         if sig is None:
-            run, before, after, moved = runner.run_signal(ss, lambda root, _: swap_name(root, ss.scenario),
+            run, before, after, moved = runner.run_signal(ss, lambda root, _: swap_name(root, ss.scenario, ss.swap),
                                                           tmpfile_call)
             return job, run, check_swap(ss, run, before, after, new, moved)
         run, before, after, sent = runner.run_signal(ss, send(sig), tmpfile_call)
@@ -1000,7 +1039,7 @@ def run_all(config, started):
                                  problems, run))
 
     rows = [(s.name, ["reference", *modes]) for s in scenarios] + \
-        [(s.name, ["signal"] + (["swap"] if s.swap else [])) for s in signal_scenarios]
+        [(s.name, (["signal"] if s.signals else []) + (["swap"] if s.swap else [])) for s in signal_scenarios]
     report(rows, listed, counts, statuses, failures, time.monotonic() - started)
     return 1 if failures else 0
 
@@ -1021,12 +1060,13 @@ def check_signal(ss, run, before, after, new, sent):
 
 
 def check_swap(ss, run, before, after, new, moved_size):
-    """The output's name swapped while the copy in place was held: the save fails with its cause,
-    the file it wrote, moved away, holds the whole new output with the old owner and mode, the
-    file put under the name is untouched, and nothing else is left or changed."""
+    """The output's name swapped while the save was held: the save fails with its cause, the file
+    moved away holds the whole new output with the old owner and mode where the save had written
+    it (and is the old output where it had not), the file put under the name, the input too, is
+    untouched, and nothing else is left or changed."""
     if run.ended == "timeout":
         return [f"still running after {WHOLE_RUN} s"]
-    s = ss.scenario
+    s, swap = ss.scenario, ss.swap
     old = before[s.output]
     problems = []
     if moved_size is None:
@@ -1035,14 +1075,16 @@ def check_swap(ss, run, before, after, new, moved_size):
         problems.append("the output was cut before its name was swapped: the hold ended too soon")
     if run.ended != "exit 1":
         problems.append(f"the save did not fail ({run.ended}), though the name leads to another file now")
-    if f'Outdatei "{s.output}": {NAME_GONE}'.encode() not in run.err:
-        problems.append("standard error does not say that the name no longer leads to the file written")
+    if f'Outdatei "{s.output}": {swap.message}'.encode() not in run.err:
+        problems.append(f"standard error does not say {swap.message!r}")
     swapped, moved = after.get(s.output), after.get(MOVED)
-    if swapped is None or swapped.data != SWAPPED:
+    if swapped is None or swapped.data != (s.book if swap.input else SWAPPED):
         problems.append("the file put under the output's name was changed: "
                         + ("it is gone" if swapped is None else swapped.describe()))
-    if moved is None or (moved.data, moved.uid, moved.gid, moved.mode) != (new, old.uid, old.gid, old.mode):
-        problems.append("the file written is not the whole new output with the old owner and mode: "
+    moved_data = old.data if swap.input else new
+    if moved is None or (moved.data, moved.uid, moved.gid, moved.mode) != (moved_data, old.uid, old.gid, old.mode):
+        problems.append("the file moved away is not the " + ("old" if swap.input else "whole new")
+                        + " output with the old owner and mode: "
                         + ("it is gone" if moved is None else moved.describe()))
     return problems + leftovers(s, before, {k: v for k, v in after.items() if k != MOVED}, new, False)
 
