@@ -51,23 +51,27 @@ struct TSkalar {
       ff |= std::uint64_t{p[k] == Ch('\f')} << k;
     }
   }
-  static std::uint64_t JenseitsLatin1(const char* p) {
+  // A bit for each byte, as the byte masks of SSE2 come: two for each 16-bit unit.
+  template <class Ch>
+  static std::uint64_t JenseitsLatin1(const Ch* p) {
+    constexpr std::uint64_t kZeichen = (std::uint64_t{1} << sizeof(Ch)) - 1;
     std::uint64_t m = 0;
-    for (std::size_t k = 0; k < 64; ++k) m |= std::uint64_t{IstJenseitsLatin1(static_cast<unsigned char>(p[k]))} << k;
-    return m;
-  }
-  // Of 32 units, a bit for each of their bytes, as the byte masks of SSE2 come.
-  static std::uint64_t JenseitsLatin1(const char16_t* p) {
-    std::uint64_t m = 0;
-    for (std::size_t k = 0; k < 32; ++k) m |= std::uint64_t{IstJenseitsLatin1(p[k]) ? 3u : 0u} << (2 * k);
+    for (std::size_t k = 0; k < 64 / sizeof(Ch); ++k) m |= (IstJenseitsLatin1(p[k]) ? kZeichen : 0u) << (k * sizeof(Ch));
     return m;
   }
   static unsigned Bits(std::uint64_t x) { return texte::Bits(x); }
-  /// Whether a byte of UTF-8 starts a character that is neither ASCII nor one from U+00C0 to
-  /// U+00FF: any lead but C3. Continuation bytes do not.
-  static bool IstJenseitsLatin1(unsigned char b) { return b == 0xC2 || b >= 0xC4; }
-  /// Whether a 16-bit unit is neither ASCII nor one from U+00C0 to U+00FF.
-  static bool IstJenseitsLatin1(char16_t u) { return u >= 0x80 && (u & 0xFFC0) != 0xC0; }
+  /// Whether a character is neither ASCII nor one from U+00C0 to U+00FF: of UTF-8, whether a
+  /// byte starts such a character (any lead but C3; continuation bytes do not); of UTF-16,
+  /// whether the unit is one.
+  template <class Ch>
+  static bool IstJenseitsLatin1(Ch c) {
+    if constexpr (sizeof(Ch) == 1) {
+      const auto b = static_cast<unsigned char>(c);
+      return b == 0xC2 || b >= 0xC4;
+    } else {
+      return c >= 0x80 && (c & 0xFFC0) != 0xC0;
+    }
+  }
 };
 
 #if defined(__SSE2__)
@@ -156,24 +160,17 @@ std::uint64_t Utf8Einheiten(std::string_view text) {
   return einheiten;
 }
 
-/// The first position from i on, a character's start in valid UTF-8, of a character that is
-/// neither ASCII nor one from U+00C0 to U+00FF (TSkalar::IstJenseitsLatin1), 64 bytes at a time
-/// with the masks of M; the text's size where there is none. German text has about one in 300
-/// characters, where ASCII ends after some 40.
-template <class M>
-std::size_t NachLatin1(std::string_view text, std::size_t i) {
-  for (; i + 64 <= text.size(); i += 64) {
-    if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m));
-  }
-  while (i < text.size() && !TSkalar::IstJenseitsLatin1(static_cast<unsigned char>(text[i]))) ++i;
-  return i;
-}
-/// The same for UTF-16: the first unit from i on that is neither ASCII nor one from U+00C0 to
-/// U+00FF, 32 units at a time, by masks with a bit for each of their bytes.
-template <class M>
-std::size_t NachLatin1(std::u16string_view text, std::size_t i) {
-  for (; i + 32 <= text.size(); i += 32) {
-    if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) return i + static_cast<unsigned>(__builtin_ctzll(m)) / 2;
+/// The first position from i on, a character's start in valid UTF-8 or UTF-16, of a character
+/// that is neither ASCII nor one from U+00C0 to U+00FF (TSkalar::IstJenseitsLatin1), 64 bytes
+/// at a time with the masks of M, which have a bit for each byte; the text's size where there is
+/// none. German text has about one in 300 characters, where ASCII ends after some 40.
+template <class M, class Ch>
+std::size_t NachLatin1(std::basic_string_view<Ch> text, std::size_t i) {
+  constexpr std::size_t kJeBlock = 64 / sizeof(Ch);
+  for (; i + kJeBlock <= text.size(); i += kJeBlock) {
+    if (const std::uint64_t m = M::JenseitsLatin1(text.data() + i); m != 0) {
+      return i + static_cast<unsigned>(__builtin_ctzll(m)) / sizeof(Ch);
+    }
   }
   while (i < text.size() && !TSkalar::IstJenseitsLatin1(text[i])) ++i;
   return i;
